@@ -1,0 +1,30 @@
+#include "app/fatal_error.h"
+
+#include "app/events.h"
+#include "app/startup.h"
+#include "platform/shell.h"
+
+#include <windows.h>
+
+namespace vorlane {
+
+void report_fatal_error(const wchar_t* message) {
+    hold_events_for_good();
+    // A fixed buffer: the report must not need the heap it may be about.
+    wchar_t text[512] = L"发生运行时错误：\r\n";
+    const int used = lstrlenW(text);
+    lstrcpynW(text + used, message, ARRAYSIZE(text) - used);
+    // Not task-modal: the box has no owner and leaves the window enabled, but
+    // with events held nothing the user does there runs anything.
+    shell().message_box(text, L"错误", MB_ICONERROR | MB_OK);
+    shut_down();
+    ExitProcess(static_cast<UINT>(-1));
+}
+
+void report_out_of_memory(std::size_t bytes) {
+    wchar_t message[96];
+    wsprintfW(message, L"无法分配 %lu 字节内存。", static_cast<unsigned long>(bytes));
+    report_fatal_error(message);
+}
+
+} // namespace vorlane

@@ -1,0 +1,257 @@
+#include "app/main_window.h"
+
+#include "app/message_loop.h"
+#include "app/note_label.h"
+#include "app/window_classes.h"
+#include "platform/handle.h"
+
+#include <algorithm>
+#include <memory>
+#include <new>
+#include <vector>
+
+namespace vorlane {
+namespace {
+
+// What the window owns for as long as it exists.
+struct MainWindow {
+    const WindowDescription* description = nullptr;
+    bool created = false; // CreateWindowEx returned: the window owns this object
+    HWND last_focus = nullptr;
+    UniqueIcon big_icon;
+    UniqueIcon small_icon;
+    std::vector<UniqueFont> fonts;
+};
+
+MainWindow* main_window_of(HWND window) {
+    return reinterpret_cast<MainWindow*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+}
+
+bool usable_tab_stop(HWND window, const ControlRecord& control) {
+    HWND child = GetDlgItem(window, static_cast<int>(control.id));
+    return control.tab_stop && child && IsWindowVisible(child) && IsWindowEnabled(child);
+}
+
+EventRecord window_event(const WindowDescription& description, std::int32_t number) {
+    EventRecord record;
+    record.window = description.window.id;
+    record.control = description.window.id;
+    record.event = number;
+    return record;
+}
+
+// False when the handler answered false, which keeps the window open.
+bool agrees(const WindowDescription& description, std::int32_t number) {
+    EventRecord record = window_event(description, number);
+    raise_event(record);
+    return !(record.has_result && record.result == 0);
+}
+
+void on_command(HWND window, const WindowDescription& description, WPARAM wparam, LPARAM lparam) {
+    HWND control = reinterpret_cast<HWND>(lparam);
+    if (!control || HIWORD(wparam) != BN_CLICKED || GetParent(control) != window) return;
+    // The notification goes back to the button that sent it: it raises clicked.
+    EventRecord record;
+    record.window = description.window.id;
+    record.control = static_cast<std::uint32_t>(GetDlgCtrlID(control));
+    record.event = event::clicked;
+    raise_event(record);
+}
+
+void on_set_focus(HWND window, MainWindow& self) {
+    HWND target = self.last_focus;
+    if (!target || !IsWindow(target) || !IsChild(window, target))
+        target = first_focus_control(window, *self.description);
+    if (target) SetFocus(target);
+}
+
+void paint_background(HDC dc, const RECT& area, COLORREF colour) {
+    SetDCBrushColor(dc, colour);
+    FillRect(dc, &area, static_cast<HBRUSH>(GetStockObject(DC_BRUSH)));
+}
+
+const wchar_t* class_of(ControlKind kind) {
+    switch (kind) {
+    case ControlKind::NoteLabel:
+        return kNoteLabelClass;
+    case ControlKind::PushButton:
+        return L"BUTTON";
+    case ControlKind::PictureBox:
+        return kPictureBoxClass;
+    }
+    return nullptr;
+}
+
+DWORD style_of(const ControlRecord& control) {
+    DWORD style = WS_CHILD | WS_CLIPSIBLINGS;
+    if (control.tab_stop) style |= WS_TABSTOP;
+    if (control.kind == ControlKind::PushButton)
+        style |= BS_PUSHBUTTON | BS_MULTILINE | BS_CENTER | BS_VCENTER;
+    return style;
+}
+
+HWND create_control(HWND window, MainWindow& self, const ControlRecord& control) {
+    const Placement& at = control.placement;
+    HWND child = CreateWindowExW(0, class_of(control.kind), control.text, style_of(control),
+                                 at.left, at.top, at.width, at.height, window,
+                                 reinterpret_cast<HMENU>(static_cast<UINT_PTR>(control.id)),
+                                 GetModuleHandleW(nullptr), const_cast<ControlRecord*>(&control));
+    if (child && control.kind == ControlKind::PushButton && control.font) {
+        bool made = false;
+        HFONT font = make_font_or_default(*control.font, &made);
+        if (made) self.fonts.emplace_back(font);
+        SendMessageW(child, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+    }
+    return child;
+}
+
+void set_icons(HWND window, MainWindow& self, const wchar_t* resource) {
+    HINSTANCE instance = GetModuleHandleW(nullptr);
+    self.big_icon = UniqueIcon(
+        static_cast<HICON>(LoadImageW(instance, resource, IMAGE_ICON, 32, 32, LR_DEFAULTCOLOR)));
+    self.small_icon = UniqueIcon(
+        static_cast<HICON>(LoadImageW(instance, resource, IMAGE_ICON, 16, 16, LR_DEFAULTCOLOR)));
+    SendMessageW(window, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(self.big_icon.get()));
+    SendMessageW(window, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(self.small_icon.get()));
+}
+
+} // namespace
+
+HWND first_focus_control(HWND window, const WindowDescription& description) {
+    HWND choice = nullptr;
+    int lowest = 0;
+    for (auto it = description.controls.rbegin(); it != description.controls.rend(); ++it) {
+        if (!usable_tab_stop(window, *it)) continue;
+        if (!choice || it->tab_order < lowest) {
+            choice = GetDlgItem(window, static_cast<int>(it->id));
+            lowest = it->tab_order;
+        }
+    }
+    return choice;
+}
+
+HWND next_tab_stop(HWND window, const WindowDescription& description, HWND from, bool backwards) {
+    struct Stop {
+        int order;
+        HWND control;
+    };
+    std::vector<Stop> stops;
+    for (const ControlRecord& control : description.controls)
+        if (usable_tab_stop(window, control))
+            stops.push_back({control.tab_order, GetDlgItem(window, static_cast<int>(control.id))});
+    if (stops.empty()) return nullptr;
+    // Tab order: by tab-order value, equal values in form order.
+    std::stable_sort(stops.begin(), stops.end(),
+                     [](const Stop& a, const Stop& b) { return a.order < b.order; });
+    const int count = static_cast<int>(stops.size());
+    for (int i = 0; i < count; ++i)
+        if (stops[i].control == from)
+            return stops[(i + (backwards ? count - 1 : 1)) % count].control;
+    return stops[backwards ? count - 1 : 0].control;
+}
+
+HWND create_window(const WindowDescription& description) {
+    HINSTANCE instance = GetModuleHandleW(nullptr);
+    if (!register_window_classes(instance)) return nullptr;
+
+    const WindowRecord& record = description.window;
+    // Truncating toward zero: a screen smaller than the window gives a
+    // negative position, and the window starts partly off the screen.
+    const int x = (GetSystemMetrics(SM_CXSCREEN) - record.width) / 2;
+    const int y = (GetSystemMetrics(SM_CYSCREEN) - record.height) / 2;
+
+    auto self = std::unique_ptr<MainWindow>(new (std::nothrow) MainWindow);
+    if (!self) return nullptr;
+    self->description = &description;
+    HWND window =
+        CreateWindowExW(record.ex_style, kMainWindowClass, record.title, record.style & ~WS_VISIBLE,
+                        x, y, record.width, record.height, nullptr, nullptr, instance, self.get());
+    if (!window) return nullptr;
+    MainWindow& owned = *self.release();
+    owned.created = true;
+    add_loaded_window(window, description);
+
+    RECT outer;
+    GetWindowRect(window, &outer);
+    if (outer.right - outer.left != record.width || outer.bottom - outer.top != record.height)
+        MoveWindow(window, x, y, record.width, record.height, TRUE);
+
+    set_icons(window, owned, record.icon);
+    SendMessageW(window, WM_SETFONT, reinterpret_cast<WPARAM>(GetStockObject(DEFAULT_GUI_FONT)),
+                 FALSE);
+
+    for (auto it = description.controls.rbegin(); it != description.controls.rend(); ++it)
+        if (!create_control(window, owned, *it)) return nullptr;
+
+    HWND above = HWND_TOP;
+    for (const ControlRecord& control : description.controls) {
+        HWND child = GetDlgItem(window, static_cast<int>(control.id));
+        SetWindowPos(child, above, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+        above = child;
+    }
+    for (const ControlRecord& control : description.controls)
+        ShowWindow(GetDlgItem(window, static_cast<int>(control.id)), SW_SHOWNA);
+    return window;
+}
+
+LRESULT CALLBACK main_window_proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+    MainWindow* self = main_window_of(window);
+    if (message == WM_NCCREATE) {
+        auto* create = reinterpret_cast<CREATESTRUCTW*>(lparam);
+        SetWindowLongPtrW(window, GWLP_USERDATA,
+                          reinterpret_cast<LONG_PTR>(create->lpCreateParams));
+        return DefWindowProcW(window, message, wparam, lparam);
+    }
+    if (!self) return DefWindowProcW(window, message, wparam, lparam);
+    const WindowDescription& description = *self->description;
+
+    switch (message) {
+    case WM_ERASEBKGND:
+        return 1; // WM_PAINT fills the background
+    case WM_PAINT: {
+        const PaintDC dc(window);
+        paint_background(dc, dc.area(), description.window.background);
+        return 0;
+    }
+    case WM_PRINTCLIENT: {
+        RECT client;
+        GetClientRect(window, &client);
+        paint_background(reinterpret_cast<HDC>(wparam), client, description.window.background);
+        return 0;
+    }
+    case WM_COMMAND:
+        on_command(window, description, wparam, lparam);
+        return 0;
+    case WM_ACTIVATE:
+        if (LOWORD(wparam) == WA_INACTIVE) {
+            HWND focus = GetFocus();
+            if (focus && IsChild(window, focus)) self->last_focus = focus;
+        }
+        break;
+    case WM_SETFOCUS:
+        on_set_focus(window, *self);
+        return 0;
+    case WM_CLOSE:
+        if (!agrees(description, event::close_requested)) return 0;
+        if (!agrees(description, event::may_close)) return 0;
+        break; // the default handling destroys the window
+    case WM_QUERYENDSESSION:
+        return agrees(description, event::may_close);
+    case WM_DESTROY: {
+        const LRESULT result = DefWindowProcW(window, message, wparam, lparam);
+        EventRecord record = window_event(description, event::will_be_destroyed);
+        raise_event(record); // the destruction goes on whatever the answer
+        return result;
+    }
+    case WM_NCDESTROY: {
+        remove_loaded_window(window);
+        SetWindowLongPtrW(window, GWLP_USERDATA, 0);
+        if (self->created) delete self;
+        if (!any_loaded_window() && loop_started()) PostQuitMessage(0);
+        break;
+    }
+    }
+    return DefWindowProcW(window, message, wparam, lparam);
+}
+
+} // namespace vorlane

@@ -1,0 +1,18 @@
+#pragma once
+
+#include "app/window_description.h"
+
+#include <windows.h>
+
+namespace vorlane {
+
+// Paints the note label: button-face background, then its window text in
+// black, left-aligned and word-wrapped, in a font made for this paint only.
+void paint_note_label(HWND label, HDC dc, const RECT& area, const FontSpec& font);
+
+// A LOGFONT for the face and height, weight 400, proof quality.
+LOGFONTW describe_font(const FontSpec& spec);
+// The font, or DEFAULT_GUI_FONT's handle (not owned) if it cannot be made.
+HFONT make_font_or_default(const FontSpec& spec, bool* made);
+
+} // namespace vorlane
