@@ -1,14 +1,34 @@
 #include "presets/preset.h"
 
+#include "presets/preset_scripts.h"
+
 namespace vorlane {
-// placeholder until the tables land
 namespace {
+
+using namespace presets;
+
+constexpr auto kHighSpecWrite = [](regscript::Writer& w) { write_high_spec_script(w); };
+constexpr auto kDefaultWrite = [](regscript::Writer& w) { write_default_script(w); };
+
+constexpr auto kHighSpecScript =
+    regscript::render<regscript::measure(kHighSpecWrite)>(kHighSpecWrite);
+constexpr auto kDefaultScript = regscript::render<regscript::measure(kDefaultWrite)>(kDefaultWrite);
+
+// The sizes the installed files must have; the tables are written to match.
+static_assert(kHighSpecOpt.size() == 1256);
+static_assert(kDefaultOpt.size() == 1264);
+static_assert(kHighSpecScript.size() == 11006);
+static_assert(kDefaultScript.size() == 8796);
+
 constexpr Preset kPresets[] = {
-    {L"按钮1", L"高配上蹲下跳.reg", {}},
-    {L"按钮2", L"默认上跳下蹲.reg", {}},
+    {L"按钮1", L"高配上蹲下跳.reg", kHighSpecScript},
+    {L"按钮2", L"默认上跳下蹲.reg", kDefaultScript},
 };
+
 } // namespace
+
 std::span<const Preset> preset_table() { return kPresets; }
 const Preset& high_spec_preset() { return kPresets[0]; }
 const Preset& default_preset() { return kPresets[1]; }
+
 } // namespace vorlane
