@@ -18,6 +18,7 @@ struct MainWindow {
     const WindowDescription* description = nullptr;
     bool created = false; // CreateWindowEx returned: the window owns this object
     HWND last_focus = nullptr;
+    HFONT font = nullptr; // not owned: the stock DEFAULT_GUI_FONT
     UniqueIcon big_icon;
     UniqueIcon small_icon;
     std::vector<UniqueFont> fonts;
@@ -219,6 +220,11 @@ LRESULT CALLBACK main_window_proc(HWND window, UINT message, WPARAM wparam, LPAR
         paint_background(reinterpret_cast<HDC>(wparam), client, description.window.background);
         return 0;
     }
+    case WM_SETFONT:
+        self->font = reinterpret_cast<HFONT>(wparam);
+        return 0;
+    case WM_GETFONT:
+        return reinterpret_cast<LRESULT>(self->font);
     case WM_COMMAND:
         on_command(window, description, wparam, lparam);
         return 0;
