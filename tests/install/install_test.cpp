@@ -1,0 +1,236 @@
+#include "platform/message_box.h"
+#include "presets/install.h"
+#include "presets/preset.h"
+#include "recording_shell.h"
+
+#include <windows.h>
+
+#include <shellapi.h>
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace vorlane::testing {
+namespace {
+
+using Kind = RecordingShell::Kind;
+
+std::vector<std::uint8_t> read_file(const std::wstring& path) {
+    std::vector<std::uint8_t> bytes;
+    HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                              0, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return bytes;
+    bytes.resize(GetFileSize(file, nullptr));
+    DWORD read = 0;
+    ReadFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &read, nullptr);
+    CloseHandle(file);
+    return bytes;
+}
+
+void write_file(const std::wstring& path, const std::string& bytes) {
+    HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    DWORD written = 0;
+    WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+    CloseHandle(file);
+}
+
+std::vector<std::uint8_t> bytes_of(const Preset& preset) {
+    return {preset.script.begin(), preset.script.end()};
+}
+
+// Names of the files in a folder.
+std::vector<std::wstring> listing(const std::wstring& folder) {
+    std::vector<std::wstring> names;
+    WIN32_FIND_DATAW found;
+    HANDLE search = FindFirstFileW((folder + L"\\*").c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE) return names;
+    do {
+        const std::wstring name = found.cFileName;
+        if (name != L"." && name != L"..") names.push_back(name);
+    } while (FindNextFileW(search, &found));
+    FindClose(search);
+    return names;
+}
+
+void remove_tree(const std::wstring& folder) {
+    for (const std::wstring& name : listing(folder)) {
+        const std::wstring path = folder + L"\\" + name;
+        if (GetFileAttributesW(path.c_str()) & FILE_ATTRIBUTE_DIRECTORY)
+            remove_tree(path);
+        else
+            DeleteFileW(path.c_str());
+    }
+    RemoveDirectoryW(folder.c_str());
+}
+
+// Each test gets a scratch folder and points the temporary folder (TMP and
+// TEMP, which GetTempPath reads first) at it or somewhere below it.
+class InstallTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        wchar_t base[MAX_PATH];
+        GetTempPathW(MAX_PATH, base);
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        scratch = std::wstring(base) + L"vorlane-install-" +
+                  std::wstring(info->name(), info->name() + std::strlen(info->name()));
+        remove_tree(scratch);
+        CreateDirectoryW(scratch.c_str(), nullptr);
+        GetEnvironmentVariableW(L"TMP", saved_tmp, MAX_PATH);
+        GetEnvironmentVariableW(L"TEMP", saved_temp, MAX_PATH);
+        point_temp_at(scratch + L"\\");
+    }
+    void TearDown() override {
+        SetEnvironmentVariableW(L"TMP", saved_tmp);
+        SetEnvironmentVariableW(L"TEMP", saved_temp);
+        remove_tree(scratch);
+    }
+
+    static void point_temp_at(const std::wstring& folder) {
+        SetEnvironmentVariableW(L"TMP", folder.c_str());
+        SetEnvironmentVariableW(L"TEMP", folder.c_str());
+    }
+
+    std::wstring in_scratch(const Preset& preset) const {
+        return scratch + L"\\" + preset.file_name;
+    }
+
+    RecordingShell shell;
+    std::wstring scratch;
+    wchar_t saved_tmp[MAX_PATH] = {};
+    wchar_t saved_temp[MAX_PATH] = {};
+};
+
+TEST_F(InstallTest, ShowsTheNoticeThenWritesAndOpensEachPreset) {
+    for (const Preset& preset : preset_table()) {
+        SCOPED_TRACE(::testing::PrintToString(std::wstring(preset.file_name)));
+        shell.calls.clear();
+        install_preset(preset);
+
+        ASSERT_EQ(shell.calls.size(), 2u);
+        EXPECT_EQ(shell.calls[0].kind, Kind::Box);
+        EXPECT_EQ(shell.calls[0].text, kInstallNotice);
+        EXPECT_EQ(shell.calls[0].caption, L"信息：");
+        EXPECT_EQ(shell.calls[0].style, static_cast<UINT>(MB_TASKMODAL)); // OK only, no icon
+        EXPECT_EQ(shell.calls[1].kind, Kind::Document);
+        EXPECT_EQ(shell.calls[1].text, in_scratch(preset));
+        EXPECT_EQ(read_file(in_scratch(preset)), bytes_of(preset));
+    }
+    // Each preset has its own file, and nothing else is left behind.
+    EXPECT_EQ(listing(scratch).size(), 2u);
+}
+
+TEST_F(InstallTest, OneSeparatorBeforeTheFileNameHoweverTheFolderIsGiven) {
+    for (const wchar_t* suffix : {L"", L"\\", L"\\\\"}) {
+        SCOPED_TRACE(::testing::PrintToString(std::wstring(suffix)));
+        point_temp_at(scratch + suffix);
+        shell.calls.clear();
+        install_preset(high_spec_preset());
+        ASSERT_EQ(shell.calls.size(), 2u);
+        EXPECT_EQ(shell.calls[1].text, in_scratch(high_spec_preset()));
+    }
+}
+
+TEST_F(InstallTest, ReplacesALongerLeftoverAndLeavesTheOtherPresetAlone) {
+    const std::wstring high_spec = in_scratch(high_spec_preset());
+    const std::wstring other = in_scratch(default_preset());
+    write_file(high_spec, std::string(20000, 'x'));
+    write_file(other, "the other preset's file");
+
+    install_preset(high_spec_preset());
+    install_preset(high_spec_preset()); // a second time: the same bytes again
+
+    const auto written = read_file(high_spec);
+    EXPECT_EQ(written.size(), 11006u);
+    EXPECT_EQ(written, bytes_of(high_spec_preset()));
+    EXPECT_EQ(read_file(other), (std::vector<std::uint8_t>{'t',  'h', 'e', ' ', 'o', 't', 'h', 'e',
+                                                           'r',  ' ', 'p', 'r', 'e', 's', 'e', 't',
+                                                           '\'', 's', ' ', 'f', 'i', 'l', 'e'}));
+    EXPECT_EQ(shell.count(Kind::Document), 2);
+}
+
+TEST_F(InstallTest, WorksInAFolderWhoseNameHasNoGbkForm) {
+    const std::wstring folder = scratch + L"\\사용자 Ω";
+    CreateDirectoryW(folder.c_str(), nullptr);
+    point_temp_at(folder);
+    install_preset(default_preset());
+    const std::wstring path = folder + L"\\" + default_preset().file_name;
+    EXPECT_EQ(read_file(path), bytes_of(default_preset()));
+    ASSERT_EQ(shell.count(Kind::Document), 1);
+    EXPECT_EQ(shell.calls.back().text, path);
+}
+
+// A failed write: the user is told, with the path, in an error box; the shell
+// is never asked to open anything; no partial file is left in the folder.
+class WriteFailureTest : public InstallTest {
+  protected:
+    void expect_reported_and_not_opened(const std::wstring& path) {
+        ASSERT_EQ(shell.calls.size(), 2u);
+        EXPECT_EQ(shell.calls[0].text, kInstallNotice);
+        EXPECT_EQ(shell.calls[1].kind, Kind::Box);
+        EXPECT_EQ(shell.calls[1].caption, L"信息：");
+        EXPECT_EQ(shell.calls[1].style, static_cast<UINT>(MB_TASKMODAL | MB_ICONERROR));
+        EXPECT_NE(shell.calls[1].text.find(path), std::wstring::npos) << "names the file";
+        EXPECT_EQ(shell.count(Kind::Document), 0);
+    }
+};
+
+TEST_F(WriteFailureTest, TemporaryFolderDoesNotExist) {
+    const std::wstring missing = scratch + L"\\missing";
+    point_temp_at(missing);
+    install_preset(high_spec_preset());
+    expect_reported_and_not_opened(missing + L"\\" + high_spec_preset().file_name);
+    EXPECT_TRUE(listing(scratch).empty());
+}
+
+TEST_F(WriteFailureTest, FileIsHeldOpenWithoutSharing) {
+    const std::wstring path = in_scratch(default_preset());
+    write_file(path, "old");
+    HANDLE held = CreateFileW(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    install_preset(default_preset());
+    CloseHandle(held);
+    expect_reported_and_not_opened(path);
+    EXPECT_EQ(read_file(path), (std::vector<std::uint8_t>{'o', 'l', 'd'}));
+    EXPECT_EQ(listing(scratch).size(), 1u) << "the partial file is removed";
+}
+
+TEST_F(WriteFailureTest, FolderHasTheFileName) {
+    const std::wstring path = in_scratch(high_spec_preset());
+    CreateDirectoryW(path.c_str(), nullptr);
+    install_preset(high_spec_preset());
+    expect_reported_and_not_opened(path);
+    EXPECT_TRUE(GetFileAttributesW(path.c_str()) & FILE_ATTRIBUTE_DIRECTORY);
+    EXPECT_EQ(listing(scratch).size(), 1u);
+}
+
+TEST_F(InstallTest, ShellThatCannotOpenTheFileIsReportedWithThePath) {
+    shell.document_result = SE_ERR_NOASSOC;
+    install_preset(high_spec_preset());
+    const std::wstring path = in_scratch(high_spec_preset());
+    ASSERT_EQ(shell.calls.size(), 3u);
+    EXPECT_EQ(shell.calls[1].kind, Kind::Document);
+    EXPECT_EQ(shell.calls[2].kind, Kind::Box);
+    EXPECT_EQ(shell.calls[2].style, static_cast<UINT>(MB_TASKMODAL | MB_ICONERROR));
+    EXPECT_NE(shell.calls[2].text.find(path), std::wstring::npos);
+    EXPECT_EQ(read_file(path), bytes_of(high_spec_preset())) << "there to import by hand";
+}
+
+TEST_F(InstallTest, WithoutATemporaryFolderTheFileLandsInTheCurrentFolder) {
+    // A folder longer than GetTempPath's buffer: the system reports none.
+    point_temp_at(L"C:\\" + std::wstring(300, L'x'));
+    wchar_t saved_directory[MAX_PATH];
+    GetCurrentDirectoryW(MAX_PATH, saved_directory);
+    SetCurrentDirectoryW(scratch.c_str());
+    install_preset(default_preset());
+    SetCurrentDirectoryW(saved_directory);
+
+    ASSERT_EQ(shell.count(Kind::Document), 1);
+    EXPECT_EQ(shell.calls.back().text, default_preset().file_name);
+    EXPECT_EQ(read_file(in_scratch(default_preset())), bytes_of(default_preset()));
+}
+
+} // namespace
+} // namespace vorlane::testing
