@@ -1,0 +1,119 @@
+#!/usr/bin/env python3
+"""Checks what was released: a 32-bit Windows GUI executable that needs no
+DLL but Windows' own, carries its icon, banner and version 1.0.0.0, and
+declares neither visual styles nor DPI awareness (it has no manifest).
+
+Usage: check_exe.py EXE [--machine i386|amd64]
+"""
+import struct
+import sys
+
+SYSTEM_DLLS = {"kernel32.dll", "user32.dll", "gdi32.dll", "shell32.dll", "ole32.dll",
+               "msvcrt.dll", "advapi32.dll"}
+MACHINES = {"i386": (0x14C, 0x10B), "amd64": (0x8664, 0x20B)}
+RT_ICON, RT_RCDATA, RT_GROUP_ICON, RT_VERSION, RT_MANIFEST = 3, 10, 14, 16, 24
+
+
+class Pe:
+    def __init__(self, data):
+        self.data = data
+        pe = struct.unpack_from("<I", data, 0x3C)[0]
+        assert data[pe:pe + 4] == b"PE\0\0", "no PE signature"
+        self.machine, sections, _, _, _, optional_size, _ = struct.unpack_from("<HHIIIHH", data, pe + 4)
+        opt = pe + 24
+        self.magic = struct.unpack_from("<H", data, opt)[0]
+        self.subsystem = struct.unpack_from("<H", data, opt + 68)[0]
+        dirs = opt + (96 if self.magic == 0x10B else 112)
+        self.dirs = [struct.unpack_from("<II", data, dirs + 8 * i) for i in range(16)]
+        self.sections = []
+        table = opt + optional_size
+        for i in range(sections):
+            _, vsize, vaddr, rsize, raddr = struct.unpack_from("<8sIIII", data, table + 40 * i)
+            self.sections.append((vaddr, max(vsize, rsize), raddr))
+
+    def offset(self, rva):
+        for vaddr, size, raddr in self.sections:
+            if vaddr <= rva < vaddr + size:
+                return rva - vaddr + raddr
+        raise ValueError("RVA outside every section: %#x" % rva)
+
+    def cstring(self, rva):
+        start = self.offset(rva)
+        return self.data[start:self.data.index(b"\0", start)].decode("ascii")
+
+    def imports(self):
+        rva = self.dirs[1][0]
+        names = []
+        while True:
+            entry = struct.unpack_from("<IIIII", self.data, self.offset(rva))
+            if entry[3] == 0:
+                return names
+            names.append(self.cstring(entry[3]))
+            rva += 20
+
+    def resources(self):
+        """{type: {name: data}}; names are ints or upper-case strings."""
+        base = self.offset(self.dirs[2][0])
+
+        def entries(at):
+            named, ids = struct.unpack_from("<HH", self.data, at + 12)
+            for i in range(named + ids):
+                name, target = struct.unpack_from("<II", self.data, at + 16 + 8 * i)
+                if name & 0x80000000:
+                    s = base + (name & 0x7FFFFFFF)
+                    length = struct.unpack_from("<H", self.data, s)[0]
+                    name = self.data[s + 2:s + 2 + 2 * length].decode("utf-16-le")
+                yield name, target
+
+        result = {}
+        for type_id, type_dir in entries(base):
+            for name, name_dir in entries(base + (type_dir & 0x7FFFFFFF)):
+                for _, leaf in entries(base + (name_dir & 0x7FFFFFFF)):
+                    rva, size = struct.unpack_from("<II", self.data, base + leaf)
+                    start = self.offset(rva)
+                    result.setdefault(type_id, {})[name] = self.data[start:start + size]
+        return result
+
+
+def version_of(block):
+    at = block.index(struct.pack("<I", 0xFEEF04BD))
+    file_ms, file_ls, product_ms, product_ls = struct.unpack_from("<IIII", block, at + 8)
+    split = lambda ms, ls: (ms >> 16, ms & 0xFFFF, ls >> 16, ls & 0xFFFF)
+    return split(file_ms, file_ls), split(product_ms, product_ls)
+
+
+def main():
+    path = sys.argv[1]
+    machine = sys.argv[3] if len(sys.argv) > 3 and sys.argv[2] == "--machine" else "i386"
+    pe = Pe(open(path, "rb").read())
+    failures = []
+
+    def check(ok, what):
+        print(("ok   " if ok else "FAIL ") + what)
+        if not ok:
+            failures.append(what)
+
+    check((pe.machine, pe.magic) == MACHINES[machine], "%s PE image (PE32 for i386)" % machine)
+    check(pe.subsystem == 2, "Windows GUI subsystem")
+    imports = sorted(name.lower() for name in pe.imports())
+    check(set(imports) <= SYSTEM_DLLS, "imports only system DLLs: %s" % ", ".join(imports))
+    resources = pe.resources()
+    check("DEFAULT_ICON" in resources.get(RT_GROUP_ICON, {}), "group icon DEFAULT_ICON")
+    group = resources.get(RT_GROUP_ICON, {}).get("DEFAULT_ICON", b"\0" * 6)
+    count = struct.unpack_from("<H", group, 4)[0]
+    sizes = sorted(group[6 + 14 * i] for i in range(count))
+    check(sizes == [16, 32, 48], "icon images of 16, 32 and 48 px: %s" % sizes)
+    colours = {group[6 + 14 * i + 2] for i in range(count)}
+    bits = {struct.unpack_from("<H", group, 6 + 14 * i + 6)[0] for i in range(count)}
+    check(colours == {16} or bits == {4}, "16-colour icon images")
+    banner = resources.get(RT_RCDATA, {}).get("BANNER", b"")
+    check(banner[:8] == b"\x89PNG\r\n\x1a\n", "banner PNG embedded")
+    versions = [version_of(block) for block in resources.get(RT_VERSION, {}).values()]
+    check(versions == [((1, 0, 0, 0), (1, 0, 0, 0))], "file and product version 1.0.0.0")
+    check(RT_MANIFEST not in resources, "no manifest: classic controls, not DPI-aware")
+    print("release: %d passed, %d failed" % (9 - len(failures), len(failures)))
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
