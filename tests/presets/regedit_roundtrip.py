@@ -1,0 +1,199 @@
+#!/usr/bin/env python3
+"""The preset scripts through the real registry editor.
+
+Usage: regedit_roundtrip.py PEER_EXE WORK_DIR
+
+In a scratch Wine prefix of its own, imports the embedded scripts with Wine's
+`reg import` in the order default, high-spec, default, and after each import
+exports HKCU\\Software\\NEXON with `reg export` and compares every key and value
+with what the tables say (written by PEER_EXE), and checks that reg export
+writes every value in the same lines as the script. Exits 0 when all match.
+"""
+
+import os
+import pathlib
+import re
+import shutil
+import subprocess
+import sys
+import tempfile
+
+ROOT = "HKEY_CURRENT_USER\\Software\\NEXON"
+SETTINGS = ROOT + "\\CSO2\\Settings"
+TEMP = ROOT + "\\CSO2\\CSO2Launcher\\Temp"
+REPO = pathlib.Path(__file__).resolve().parents[2]
+TIMEOUT = 60  # seconds for any one Wine command
+
+failures = []
+
+
+def fail(message):
+    failures.append(message)
+    print("FAIL: " + message)
+
+
+def windows_path(path):
+    return "Z:" + str(path).replace("/", "\\")
+
+
+def run(args, env):
+    # Output goes to a file, not a pipe: Wine's server and background services
+    # inherit the handles and would hold a pipe open after the command ends.
+    with tempfile.TemporaryFile() as out:
+        code = subprocess.run([str(a) for a in args], env=env, timeout=TIMEOUT,
+                              stdin=subprocess.DEVNULL, stdout=out, stderr=out).returncode
+        out.seek(0)
+        return code, out.read().decode(errors="replace")
+
+
+def wine(env, *args):
+    return run([REPO / "scripts" / "wine-exec", *args], env)
+
+
+def read_expectation(path):
+    """The keys and values one script sets, from the peer's listing."""
+    keys, values = set(), {}
+    for line in path.read_text(encoding="utf-8").splitlines():
+        fields = line.split("\t")
+        if fields[0] == "key":
+            keys.add(fields[1])
+        else:
+            _, key, name, kind, data = fields
+            values[(key, name)] = (kind, data)
+    # reg import creates the missing keys above a header as well.
+    for key in list(keys):
+        while len(key) > len(ROOT):
+            keys.add(key)
+            key = key.rsplit("\\", 1)[0]
+        keys.add(ROOT)
+    return keys, values
+
+
+VALUE_LINE = re.compile(r'^(?:"((?:[^"\\]|\\.)*)"|@)=(.*)$')
+
+
+def read_reg_file(path):
+    """Keys and values of a UTF-16LE .reg file, and each value's lines as written."""
+    text = path.read_bytes().decode("utf-16")
+    lines = text.split("\r\n")
+    if lines[0] != "Windows Registry Editor Version 5.00":
+        fail(f"{path.name}: unexpected first line {lines[0]!r}")
+    keys, values, written, key, i = set(), {}, {}, None, 1
+    while i < len(lines):
+        first = i
+        line = lines[i]
+        i += 1
+        while line.endswith("\\") and i < len(lines):
+            line = line[:-1] + lines[i].lstrip()
+            i += 1
+        if not line:
+            continue
+        if line.startswith("[") and line.endswith("]"):
+            key = line[1:-1]
+            keys.add(key)
+            continue
+        m = VALUE_LINE.match(line)
+        if not m or key is None:
+            fail(f"{path.name}: cannot read line {line!r}")
+            continue
+        name, data = m.group(1) or "", m.group(2)
+        if data.startswith("dword:"):
+            value = ("dword", data[6:])
+        elif data.startswith('"') and data.endswith('"'):
+            value = ("sz", re.sub(r"\\(.)", r"\1", data[1:-1]))
+        else:
+            kind, _, raw = data.partition(":")
+            value = (kind, raw.replace(" ", ""))
+        values[(key, name)] = value
+        written[(key, name)] = lines[first:i]
+    return keys, values, written
+
+
+def describe(value):
+    kind, data = value
+    if kind == "hex":
+        return f"hex, {len(data.split(','))} bytes"
+    return f"{kind} {data!r}"
+
+
+def compare(step, expected, actual):
+    exp_keys, exp_values = expected
+    act_keys, act_values = actual
+    for key in sorted(exp_keys - act_keys):
+        fail(f"{step}: key missing: {key}")
+    for key in sorted(act_keys - exp_keys):
+        fail(f"{step}: unexpected key: {key}")
+    for where in sorted(exp_values.keys() | act_values.keys()):
+        exp, act = exp_values.get(where), act_values.get(where)
+        if exp == act:
+            continue
+        label = f"{step}: {where[0]} value {where[1]!r}"
+        if exp is None:
+            fail(f"{label} not expected, found {describe(act)}")
+        elif act is None:
+            fail(f"{label} missing, expected {describe(exp)}")
+        elif exp[0] == act[0] == "hex":
+            e, a = exp[1].split(","), act[1].split(",")
+            first = next((n for n in range(min(len(e), len(a))) if e[n] != a[n]), min(len(e), len(a)))
+            fail(f"{label}: {len(a)} bytes, expected {len(e)}; first difference at byte {first}")
+        else:
+            fail(f"{label} is {describe(act)}, expected {describe(exp)}")
+
+
+def main():
+    peer, work = pathlib.Path(sys.argv[1]), pathlib.Path(sys.argv[2])
+    shutil.rmtree(work, ignore_errors=True)
+    work.mkdir(parents=True)
+    prefix = work / "prefix"
+    env = dict(os.environ, WINEPREFIX=str(prefix))
+    code, out = run([REPO / "scripts" / "wine-prefix", prefix], env)
+    if code != 0:
+        print(out)
+        return fail("cannot make the scratch Wine prefix")
+    # A persistent server for this prefix keeps each Wine command quick.
+    run(["wineserver", "-p"], env)
+    try:
+        code, out = wine(env, peer, windows_path(work))
+        if code != 0:
+            print(out)
+            return fail(f"{peer.name} exited with {code}")
+        scripts = {name: read_expectation(work / f"{name}.expect")
+                   for name in ("default", "high-spec")}
+
+        keys, values = set(), {}
+        for step, name in enumerate(("default", "high-spec", "default"), 1):
+            label = f"import {step} ({name})"
+            code, out = wine(env, "reg", "import", windows_path(work / f"{name}.reg"))
+            if code != 0:
+                print(out)
+                fail(f"{label}: reg import exited with {code}")
+                continue
+            keys |= scripts[name][0]
+            values.update(scripts[name][1])
+            export = work / f"export-{step}.reg"
+            code, out = wine(env, "reg", "export", ROOT, windows_path(export), "/y")
+            if code != 0:
+                print(out)
+                fail(f"{label}: reg export exited with {code}")
+                continue
+            actual = read_reg_file(export)
+            compare(label, (keys, values), actual[:2])
+            # reg export writes each value in the same lines as the script.
+            for where, lines in read_reg_file(work / f"{name}.reg")[2].items():
+                if actual[2].get(where, lines) != lines:
+                    fail(f"{label}: reg export writes {where[0]} value {where[1]!r} differently")
+            if step == 1:
+                # The default script's opt has no Settings header of its own.
+                if any(k.startswith(SETTINGS) for k in actual[0]):
+                    fail(f"{label}: the default script created {SETTINGS}")
+                if (TEMP, "opt") not in actual[1]:
+                    fail(f"{label}: opt is not under {TEMP}")
+            print(f"{label}: {len(actual[0])} keys, {len(actual[1])} values compared")
+    finally:
+        run(["wineserver", "-k"], env)
+    return None
+
+
+if __name__ == "__main__":
+    main()
+    sys.exit(1 if failures else 0)
