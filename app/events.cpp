@@ -55,9 +55,10 @@ void drop_loaded_windows() {
 }
 
 HWND loaded_window_of(HWND window) {
-    for (HWND w = window; w; w = GetParent(w))
-        if (find_loaded(w)) return w;
-    return nullptr;
+    // The top-level window, not an owner: GetParent would answer a popup's
+    // owner, and a box owned by the window is not one of its controls.
+    HWND root = window ? GetAncestor(window, GA_ROOT) : nullptr;
+    return root && find_loaded(root) ? root : nullptr;
 }
 
 const WindowDescription* description_of(HWND loaded_window) {

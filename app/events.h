@@ -64,7 +64,7 @@ void add_loaded_window(HWND window, const WindowDescription& description);
 void remove_loaded_window(HWND window);
 bool any_loaded_window();
 void drop_loaded_windows();
-// The loaded window that is `window` or the top-level parent of `window`.
+// The loaded window that is `window` or holds it as a control.
 HWND loaded_window_of(HWND window);
 const WindowDescription* description_of(HWND loaded_window);
 

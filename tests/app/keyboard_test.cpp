@@ -93,6 +93,16 @@ TEST_F(KeyboardTest, KeysToADisabledWindowAreLeftAlone) {
     EnableWindow(window, TRUE);
 }
 
+TEST_F(KeyboardTest, KeysOfAWindowItOwnsAreNotItsOwn) {
+    // An owned popup is no control of the window: its Escape closes nothing.
+    HWND popup = CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 10, 10, window, nullptr,
+                                 nullptr, nullptr);
+    ASSERT_NE(popup, nullptr);
+    EXPECT_FALSE(pre_translate(message_for(popup, WM_KEYDOWN, VK_ESCAPE)));
+    EXPECT_TRUE(IsWindow(window));
+    DestroyWindow(popup);
+}
+
 TEST_F(KeyboardTest, SpaceClicksTheFocusedButton) {
     SetFocus(control(kButton2));
     shell.calls.clear();
