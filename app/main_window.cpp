@@ -4,11 +4,10 @@
 #include "app/note_label.h"
 #include "app/window_classes.h"
 #include "platform/handle.h"
+#include "platform/heap.h"
 
-#include <algorithm>
 #include <memory>
 #include <new>
-#include <vector>
 
 namespace vorlane {
 namespace {
@@ -21,7 +20,7 @@ struct MainWindow {
     HFONT font = nullptr; // not owned: the stock DEFAULT_GUI_FONT
     UniqueIcon big_icon;
     UniqueIcon small_icon;
-    std::vector<UniqueFont> fonts;
+    HeapArray<UniqueFont> fonts; // one place per control, in form order
 };
 
 MainWindow* main_window_of(HWND window) {
@@ -91,7 +90,7 @@ DWORD style_of(const ControlRecord& control) {
     return style;
 }
 
-HWND create_control(HWND window, MainWindow& self, const ControlRecord& control) {
+HWND create_control(HWND window, const ControlRecord& control, UniqueFont& font_place) {
     const Placement& at = control.placement;
     HWND child = CreateWindowExW(0, class_of(control.kind), control.text, style_of(control),
                                  at.left, at.top, at.width, at.height, window,
@@ -100,7 +99,7 @@ HWND create_control(HWND window, MainWindow& self, const ControlRecord& control)
     if (child && control.kind == ControlKind::PushButton && control.font) {
         bool made = false;
         HFONT font = make_font_or_default(*control.font, &made);
-        if (made) self.fonts.emplace_back(font);
+        if (made) font_place = UniqueFont(font);
         SendMessageW(child, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
     }
     return child;
@@ -132,23 +131,34 @@ HWND first_focus_control(HWND window, const WindowDescription& description) {
 }
 
 HWND next_tab_stop(HWND window, const WindowDescription& description, HWND from, bool backwards) {
-    struct Stop {
-        int order;
-        HWND control;
+    // Tab order: by tab-order value, equal values in form order. Stops are
+    // compared by (value, form position); no list is needed for so few.
+    const std::span<const ControlRecord> controls = description.controls;
+    const auto earlier = [&](std::size_t a, std::size_t b) {
+        return controls[a].tab_order < controls[b].tab_order ||
+               (controls[a].tab_order == controls[b].tab_order && a < b);
     };
-    std::vector<Stop> stops;
-    for (const ControlRecord& control : description.controls)
-        if (usable_tab_stop(window, control))
-            stops.push_back({control.tab_order, GetDlgItem(window, static_cast<int>(control.id))});
-    if (stops.empty()) return nullptr;
-    // Tab order: by tab-order value, equal values in form order.
-    std::stable_sort(stops.begin(), stops.end(),
-                     [](const Stop& a, const Stop& b) { return a.order < b.order; });
-    const int count = static_cast<int>(stops.size());
-    for (int i = 0; i < count; ++i)
-        if (stops[i].control == from)
-            return stops[(i + (backwards ? count - 1 : 1)) % count].control;
-    return stops[backwards ? count - 1 : 0].control;
+    constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+    std::size_t current = kNone;
+    for (std::size_t i = 0; i < controls.size(); ++i)
+        if (usable_tab_stop(window, controls[i]) &&
+            GetDlgItem(window, static_cast<int>(controls[i].id)) == from) {
+            current = i;
+            break;
+        }
+    // The nearest stop past the current one in the direction of travel, or,
+    // wrapping around, the first (last) stop of all.
+    std::size_t next = kNone;
+    std::size_t wrap = kNone;
+    for (std::size_t i = 0; i < controls.size(); ++i) {
+        if (!usable_tab_stop(window, controls[i])) continue;
+        if (wrap == kNone || (backwards ? earlier(wrap, i) : earlier(i, wrap))) wrap = i;
+        if (current == kNone || i == current) continue;
+        if (backwards ? earlier(i, current) : earlier(current, i))
+            if (next == kNone || (backwards ? earlier(next, i) : earlier(i, next))) next = i;
+    }
+    const std::size_t chosen = next != kNone ? next : wrap;
+    return chosen == kNone ? nullptr : GetDlgItem(window, static_cast<int>(controls[chosen].id));
 }
 
 HWND create_window(const WindowDescription& description) {
@@ -181,8 +191,10 @@ HWND create_window(const WindowDescription& description) {
     SendMessageW(window, WM_SETFONT, reinterpret_cast<WPARAM>(GetStockObject(DEFAULT_GUI_FONT)),
                  FALSE);
 
-    for (auto it = description.controls.rbegin(); it != description.controls.rend(); ++it)
-        if (!create_control(window, owned, *it)) return nullptr;
+    owned.fonts = HeapArray<UniqueFont>(description.controls.size());
+    for (std::size_t i = description.controls.size(); i > 0; --i)
+        if (!create_control(window, description.controls[i - 1], owned.fonts[i - 1]))
+            return nullptr;
 
     HWND above = HWND_TOP;
     for (const ControlRecord& control : description.controls) {

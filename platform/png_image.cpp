@@ -16,7 +16,7 @@ BgraImage decode_png(std::span<const std::uint8_t> data) {
     image.format = PNG_FORMAT_BGRA;
 
     BgraImage result;
-    result.pixels.resize(PNG_IMAGE_SIZE(image));
+    result.pixels = HeapArray<std::uint8_t>(PNG_IMAGE_SIZE(image));
     if (!png_image_finish_read(&image, nullptr, result.pixels.data(), 0, nullptr)) {
         png_image_free(&image);
         return {};

@@ -1,8 +1,9 @@
 #pragma once
 
+#include "platform/heap.h"
+
 #include <cstdint>
 #include <span>
-#include <vector>
 
 namespace vorlane {
 
@@ -10,7 +11,7 @@ namespace vorlane {
 struct BgraImage {
     int width = 0;
     int height = 0;
-    std::vector<std::uint8_t> pixels;
+    HeapArray<std::uint8_t> pixels;
 
     bool empty() const { return pixels.empty(); }
 };
