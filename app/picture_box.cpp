@@ -22,22 +22,26 @@ void blend_with_background(BgraImage& image, COLORREF background) {
 void paint_picture_box(HDC dc, const RECT& client, const PictureBox& box) {
     FillRect(dc, &client, box.brush.get());
     if (box.image.empty()) return;
-    const BgraImage& image = box.image;
+
+    BgraImage copy{box.image.width, box.image.height,
+                   HeapArray<std::uint8_t>(box.image.pixels.size())};
+    CopyMemory(copy.pixels.data(), box.image.pixels.data(), box.image.pixels.size());
+    blend_with_background(copy, box.background);
 
     BITMAPINFO info = {};
     info.bmiHeader.biSize = sizeof info.bmiHeader;
-    info.bmiHeader.biWidth = image.width;
-    info.bmiHeader.biHeight = -image.height; // top-down
+    info.bmiHeader.biWidth = copy.width;
+    info.bmiHeader.biHeight = -copy.height; // top-down
     info.bmiHeader.biPlanes = 1;
     info.bmiHeader.biBitCount = 32;
     info.bmiHeader.biCompression = BI_RGB;
 
     const UniqueBitmap bitmap(
-        CreateDIBitmap(dc, &info.bmiHeader, CBM_INIT, image.pixels.data(), &info, DIB_RGB_COLORS));
+        CreateDIBitmap(dc, &info.bmiHeader, CBM_INIT, copy.pixels.data(), &info, DIB_RGB_COLORS));
     const UniqueMemoryDC memory(CreateCompatibleDC(dc));
     if (!bitmap || !memory) return;
     const SelectGuard selected(memory.get(), bitmap.get());
-    StretchBlt(dc, 0, 0, image.width, image.height, memory.get(), 0, 0, image.width, image.height,
+    StretchBlt(dc, 0, 0, copy.width, copy.height, memory.get(), 0, 0, copy.width, copy.height,
                SRCCOPY);
 }
 
@@ -49,14 +53,9 @@ LRESULT CALLBACK picture_box_proc(HWND window, UINT message, WPARAM wparam, LPAR
         auto* record = static_cast<const ControlRecord*>(create->lpCreateParams);
         box = new (std::nothrow) PictureBox;
         if (!box) return FALSE;
+        if (record && record->image) box->image = decode_png(embedded_data(record->image));
         box->background = GetSysColor(COLOR_BTNFACE);
         box->brush = UniqueBrush(CreateSolidBrush(box->background));
-        // The background is fixed for the life of the box: blend once here,
-        // not on every paint.
-        if (record && record->image) {
-            box->image = decode_png(embedded_data(record->image));
-            blend_with_background(box->image, box->background);
-        }
         SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(box));
         break;
     }

@@ -8,8 +8,7 @@
 namespace vorlane {
 
 // What a picture box holds while it exists: its background colour and brush
-// (the button-face colour when the box was made) and the decoded image,
-// already blended with that background where it is not opaque.
+// (the button-face colour when the box was made) and the decoded image.
 struct PictureBox {
     COLORREF background = 0;
     UniqueBrush brush;
@@ -17,8 +16,8 @@ struct PictureBox {
 };
 
 // Fills the client area with the box's brush, then draws the image at its own
-// size from the top-left corner. What does not fit the client area is
-// clipped.
+// size from the top-left corner, blended with the background where it is not
+// opaque. What does not fit the client area is clipped.
 void paint_picture_box(HDC dc, const RECT& client, const PictureBox& box);
 
 // Per channel: alpha/255 of the pixel plus the rest of the background,
