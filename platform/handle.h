@@ -9,6 +9,9 @@ namespace vorlane {
 // Live GDI/USER objects made through the wrappers below, for leak checks:
 // Wine's GetGuiResources always answers 0, so the program keeps its own count.
 long live_gui_objects();
+// All objects the wrappers have taken over so far, released or not: a check
+// can see that the counting really happened.
+long gui_objects_made();
 void count_gui_object_made();
 void count_gui_object_released();
 
