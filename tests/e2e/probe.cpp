@@ -1,0 +1,395 @@
+// Looks at the windows and processes of the running Wine session from outside
+// and prints them as one JSON object (ASCII only: other characters as \uXXXX).
+//
+//   probe list                       the state now
+//   probe wait COUNT TIMEOUT_MS      prints a line "polling", then polls every
+//                                    millisecond until exactly COUNT windows
+//                                    titled "Vorlane" are visible, then prints
+//                                    the state; exit code 1 on time-out
+//   probe hold                       prints "holding" and stays until killed
+//
+// The state: "now" (FILETIME), "windows" (every top-level window that is
+// visible or titled "Vorlane", with its controls in z-order; a visible window
+// titled "Vorlane" also gets "close_box" and "caption", screen points where it
+// answers WM_NCHITTEST with HTCLOSE and HTCAPTION), "processes".
+// While waiting, each window titled "Vorlane" gets "first_seen" and
+// "first_visible": when this probe first found it, and first found it visible.
+// Window rectangles are screen coordinates [left, top, right, bottom].
+#include <windows.h>
+
+#include <shellapi.h>
+#include <tlhelp32.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr wchar_t kTitle[] = L"Vorlane";
+
+std::uint64_t now() {
+    FILETIME time{};
+    GetSystemTimeAsFileTime(&time);
+    return (static_cast<std::uint64_t>(time.dwHighDateTime) << 32) | time.dwLowDateTime;
+}
+
+class Json {
+  public:
+    void raw(const std::string& text) { out_ += text; }
+    void key(const char* name) {
+        comma();
+        out_ += '"';
+        out_ += name;
+        out_ += "\":";
+        fresh_ = true;
+    }
+    void begin(char bracket) {
+        comma();
+        out_ += bracket;
+        fresh_ = true;
+    }
+    void end(char bracket) {
+        out_ += bracket;
+        fresh_ = false;
+    }
+    void number(long long value) {
+        comma();
+        out_ += std::to_string(value);
+    }
+    void boolean(bool value) {
+        comma();
+        out_ += value ? "true" : "false";
+    }
+    void text(const std::wstring& value) {
+        comma();
+        out_ += '"';
+        for (wchar_t c : value) {
+            if (c == L'"' || c == L'\\') {
+                out_ += '\\';
+                out_ += static_cast<char>(c);
+            } else if (c >= 0x20 && c < 0x7f) {
+                out_ += static_cast<char>(c);
+            } else {
+                char escaped[8];
+                wsprintfA(escaped, "\\u%04x", static_cast<unsigned>(c));
+                out_ += escaped;
+            }
+        }
+        out_ += '"';
+    }
+    void rect(const RECT& r) {
+        begin('[');
+        number(r.left);
+        number(r.top);
+        number(r.right);
+        number(r.bottom);
+        end(']');
+    }
+    void point(LONG x, LONG y) {
+        begin('[');
+        number(x);
+        number(y);
+        end(']');
+    }
+    const std::string& str() const { return out_; }
+
+  private:
+    void comma() {
+        if (!fresh_ && !out_.empty()) out_ += ',';
+        fresh_ = false;
+    }
+    std::string out_;
+    bool fresh_ = true;
+};
+
+std::wstring window_text(HWND window) {
+    // WM_GETTEXT crosses processes (GetWindowText does not for other
+    // processes' controls).
+    wchar_t buffer[1024] = L"";
+    DWORD_PTR copied = 0;
+    SendMessageTimeoutW(window, WM_GETTEXT, 1024, reinterpret_cast<LPARAM>(buffer),
+                        SMTO_ABORTIFHUNG, 2000, &copied);
+    return std::wstring(buffer, copied);
+}
+
+std::wstring class_name(HWND window) {
+    wchar_t buffer[256] = L"";
+    const int length = GetClassNameW(window, buffer, 256);
+    return std::wstring(buffer, length > 0 ? length : 0);
+}
+
+bool titled_vorlane(HWND window) {
+    wchar_t buffer[64] = L"";
+    GetWindowTextW(window, buffer, 64);
+    return lstrcmpW(buffer, kTitle) == 0;
+}
+
+// The X11 window behind a top-level window, as Wine's X11 driver records it.
+long long x11_window(HWND window) {
+    return static_cast<long long>(
+        reinterpret_cast<INT_PTR>(GetPropW(window, L"__wine_x11_whole_window")));
+}
+
+LRESULT hit_test(HWND window, LONG x, LONG y) {
+    DWORD_PTR result = HTNOWHERE;
+    SendMessageTimeoutW(window, WM_NCHITTEST, 0, MAKELPARAM(x, y), SMTO_ABORTIFHUNG, 1000, &result);
+    return static_cast<LRESULT>(result);
+}
+
+// The middle line of the caption, in screen coordinates.
+LONG caption_line(const RECT& r) {
+    return r.top + GetSystemMetrics(SM_CYFIXEDFRAME) + GetSystemMetrics(SM_CYCAPTION) / 2;
+}
+
+// Where on the middle line of the caption the window answers WM_NCHITTEST with
+// HTCLOSE, scanning from the right edge: the centre of the run found, or none.
+bool close_box(HWND window, const RECT& r, POINT* spot) {
+    const LONG y = caption_line(r);
+    LONG first = -1, last = -1;
+    for (LONG x = r.right - 1; x >= r.left; --x) {
+        if (hit_test(window, x, y) == HTCLOSE) {
+            if (first < 0) first = x;
+            last = x;
+        } else if (first >= 0) {
+            break;
+        }
+    }
+    if (first < 0) return false;
+    spot->x = (first + last) / 2;
+    spot->y = y;
+    return true;
+}
+
+void describe_control(Json& json, HWND control) {
+    RECT r{};
+    GetWindowRect(control, &r);
+    json.begin('{');
+    json.key("hwnd");
+    json.number(reinterpret_cast<INT_PTR>(control));
+    json.key("id");
+    json.number(GetDlgCtrlID(control));
+    json.key("class");
+    json.text(class_name(control));
+    json.key("text");
+    json.text(window_text(control));
+    json.key("style");
+    json.number(static_cast<DWORD>(GetWindowLongW(control, GWL_STYLE)));
+    json.key("exstyle");
+    json.number(static_cast<DWORD>(GetWindowLongW(control, GWL_EXSTYLE)));
+    json.key("visible");
+    json.boolean(IsWindowVisible(control));
+    json.key("enabled");
+    json.boolean(IsWindowEnabled(control));
+    json.key("rect");
+    json.rect(r);
+    json.end('}');
+}
+
+struct Sighting {
+    HWND window;
+    std::uint64_t first_seen;
+    std::uint64_t first_visible;
+};
+
+void describe_window(Json& json, HWND window, const std::vector<Sighting>& sightings,
+                     bool details) {
+    DWORD pid = 0;
+    const DWORD tid = GetWindowThreadProcessId(window, &pid);
+    RECT r{}, client{};
+    GetWindowRect(window, &r);
+    GetClientRect(window, &client);
+    MapWindowPoints(window, nullptr, reinterpret_cast<POINT*>(&client), 2);
+    GUITHREADINFO gui{};
+    gui.cbSize = sizeof gui;
+    GetGUIThreadInfo(tid, &gui);
+
+    json.begin('{');
+    json.key("hwnd");
+    json.number(reinterpret_cast<INT_PTR>(window));
+    json.key("pid");
+    json.number(pid);
+    json.key("xid");
+    json.number(x11_window(window));
+    json.key("class");
+    json.text(class_name(window));
+    json.key("text");
+    json.text(window_text(window));
+    json.key("style");
+    json.number(static_cast<DWORD>(GetWindowLongW(window, GWL_STYLE)));
+    json.key("exstyle");
+    json.number(static_cast<DWORD>(GetWindowLongW(window, GWL_EXSTYLE)));
+    json.key("visible");
+    json.boolean(IsWindowVisible(window));
+    json.key("enabled");
+    json.boolean(IsWindowEnabled(window));
+    json.key("iconic");
+    json.boolean(IsIconic(window));
+    json.key("rect");
+    json.rect(r);
+    json.key("client");
+    json.rect(client);
+    json.key("focus");
+    json.number(reinterpret_cast<INT_PTR>(gui.hwndFocus));
+    json.key("focus_id");
+    json.number(gui.hwndFocus ? GetDlgCtrlID(gui.hwndFocus) : 0);
+    json.key("active");
+    json.number(reinterpret_cast<INT_PTR>(gui.hwndActive));
+    json.key("foreground");
+    json.boolean(GetForegroundWindow() == window);
+    for (const Sighting& s : sightings) {
+        if (s.window != window) continue;
+        json.key("first_seen");
+        json.number(static_cast<long long>(s.first_seen));
+        json.key("first_visible");
+        json.number(static_cast<long long>(s.first_visible));
+    }
+    POINT spot{};
+    if (details && IsWindowVisible(window)) {
+        if (close_box(window, r, &spot)) {
+            json.key("close_box");
+            json.point(spot.x, spot.y);
+        }
+        const LONG middle = (r.left + r.right) / 2;
+        const LONG line = caption_line(r);
+        if (hit_test(window, middle, line) == HTCAPTION) {
+            json.key("caption");
+            json.point(middle, line);
+        }
+    }
+    json.key("controls");
+    json.begin('[');
+    for (HWND child = GetWindow(window, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
+        describe_control(json, child);
+    json.end(']');
+    json.end('}');
+}
+
+struct Listing {
+    std::vector<HWND> windows;
+};
+
+BOOL CALLBACK collect(HWND window, LPARAM data) {
+    auto* listing = reinterpret_cast<Listing*>(data);
+    if (IsWindowVisible(window) || titled_vorlane(window)) listing->windows.push_back(window);
+    return TRUE;
+}
+
+struct Watch {
+    std::vector<Sighting>* sightings;
+    int visible;
+};
+
+BOOL CALLBACK watch(HWND window, LPARAM data) {
+    auto* state = reinterpret_cast<Watch*>(data);
+    if (!titled_vorlane(window)) return TRUE;
+    const bool visible = IsWindowVisible(window);
+    const std::uint64_t time = now();
+    Sighting* found = nullptr;
+    for (Sighting& s : *state->sightings)
+        if (s.window == window) found = &s;
+    if (!found) {
+        state->sightings->push_back({window, time, 0});
+        found = &state->sightings->back();
+    }
+    if (visible) {
+        ++state->visible;
+        if (!found->first_visible) found->first_visible = time;
+    }
+    return TRUE;
+}
+
+void describe_processes(Json& json) {
+    json.begin('[');
+    HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+    if (snapshot != INVALID_HANDLE_VALUE) {
+        PROCESSENTRY32W entry{};
+        entry.dwSize = sizeof entry;
+        for (BOOL more = Process32FirstW(snapshot, &entry); more;
+             more = Process32NextW(snapshot, &entry)) {
+            json.begin('{');
+            json.key("pid");
+            json.number(entry.th32ProcessID);
+            json.key("parent");
+            json.number(entry.th32ParentProcessID);
+            json.key("exe");
+            json.text(entry.szExeFile);
+            json.end('}');
+        }
+        CloseHandle(snapshot);
+    }
+    json.end(']');
+}
+
+void print_state(const std::vector<Sighting>& sightings) {
+    Json json;
+    json.begin('{');
+    json.key("now");
+    json.number(static_cast<long long>(now()));
+    json.key("windows");
+    json.begin('[');
+    Listing listing;
+    EnumWindows(collect, reinterpret_cast<LPARAM>(&listing));
+    for (HWND window : listing.windows)
+        describe_window(json, window, sightings, titled_vorlane(window));
+    json.end(']');
+    json.key("processes");
+    describe_processes(json);
+    json.end('}');
+    json.raw("\n");
+    DWORD written = 0;
+    WriteFile(GetStdHandle(STD_OUTPUT_HANDLE), json.str().data(),
+              static_cast<DWORD>(json.str().size()), &written, nullptr);
+}
+
+void print_line(const char* text) {
+    DWORD written = 0;
+    WriteFile(GetStdHandle(STD_OUTPUT_HANDLE), text, lstrlenA(text), &written, nullptr);
+}
+
+int wait_for(int count, DWORD timeout_ms) {
+    // Tells the caller that polling has begun, so that it can start the
+    // program to be watched without missing its first moments.
+    print_line("polling\n");
+    std::vector<Sighting> sightings;
+    const DWORD start = GetTickCount();
+    bool reached = false;
+    for (;;) {
+        Watch state{&sightings, 0};
+        EnumWindows(watch, reinterpret_cast<LPARAM>(&state));
+        if (state.visible == count) {
+            reached = true;
+            break;
+        }
+        if (GetTickCount() - start > timeout_ms) break;
+        Sleep(1);
+    }
+    print_state(sightings);
+    return reached ? 0 : 1;
+}
+
+} // namespace
+
+int main() {
+    int argc = 0;
+    wchar_t** argv = CommandLineToArgvW(GetCommandLineW(), &argc);
+    if (!argv || argc < 2) return 2;
+    const std::wstring command = argv[1];
+    if (command == L"list") {
+        print_state({});
+        return 0;
+    }
+    if (command == L"wait" && argc == 4) {
+        return wait_for(_wtoi(argv[2]), static_cast<DWORD>(_wtoi(argv[3])));
+    }
+    if (command == L"hold") {
+        // Brings up the desktop (Wine starts its explorer process for it) and
+        // stays, so that Wine's own processes keep running between the
+        // session's programs instead of shutting down after each of them.
+        GetDesktopWindow();
+        print_line("holding\n");
+        Sleep(INFINITE);
+        return 0;
+    }
+    return 2;
+}
