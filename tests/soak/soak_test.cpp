@@ -1,0 +1,261 @@
+// A long session in one process: the real window repainted 10,000 times and
+// both presets installed 200 times, turn about, through the buttons' click
+// handling. Afterwards nothing the program made is left over, what it keeps
+// for the window's life is still valid, the window paints as it did, and the
+// files are exact.
+//
+// Wine's GetGuiResources always answers 0 and GetProcessHandleCount reports
+// nothing either, so objects are counted by the program's own handle
+// wrappers, and the objects the window keeps are probed with GetObjectType
+// and GetIconInfo.
+#include "app/picture_box.h"
+#include "main_window_fixture.h"
+#include "platform/embedded_data.h"
+#include "platform/handle.h"
+#include "platform/png_image.h"
+#include "presets/install.h"
+#include "presets/preset.h"
+
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace vorlane::testing {
+namespace {
+
+using Kind = RecordingShell::Kind;
+
+constexpr int kRepaints = 10000;
+constexpr int kInstalls = 200;
+constexpr int kHighSpecButton = 110;
+constexpr int kDefaultButton = 120;
+constexpr POINT kBannerAt = {78, 12};
+constexpr POINT kNoteAt = {20, 184};
+
+void repaint(HWND window) {
+    RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+}
+
+// The client area's pixels as 0x00RRGGBB, read back from the screen.
+std::vector<std::uint32_t> screenshot(HWND window, int& width) {
+    repaint(window);
+    RECT client;
+    GetClientRect(window, &client);
+    width = client.right;
+    const int height = client.bottom;
+    std::vector<std::uint32_t> pixels(static_cast<std::size_t>(width) * height);
+    HDC screen = GetDC(window);
+    {
+        const UniqueMemoryDC memory(CreateCompatibleDC(screen));
+        const UniqueBitmap bitmap(CreateCompatibleBitmap(screen, width, height));
+        {
+            const SelectGuard selected(memory.get(), bitmap.get());
+            BitBlt(memory.get(), 0, 0, width, height, screen, 0, 0, SRCCOPY);
+        }
+        BITMAPINFO info{};
+        info.bmiHeader.biSize = sizeof info.bmiHeader;
+        info.bmiHeader.biWidth = width;
+        info.bmiHeader.biHeight = -height;
+        info.bmiHeader.biPlanes = 1;
+        info.bmiHeader.biBitCount = 32;
+        info.bmiHeader.biCompression = BI_RGB;
+        GetDIBits(memory.get(), bitmap.get(), 0, height, pixels.data(), &info, DIB_RGB_COLORS);
+    }
+    ReleaseDC(window, screen);
+    return pixels;
+}
+
+COLORREF colour(std::uint32_t rgb) {
+    return RGB((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF);
+}
+
+std::vector<std::uint8_t> read_file(const std::wstring& path) {
+    std::vector<std::uint8_t> bytes;
+    HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                              0, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return bytes;
+    bytes.resize(GetFileSize(file, nullptr));
+    DWORD read = 0;
+    ReadFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &read, nullptr);
+    CloseHandle(file);
+    return bytes;
+}
+
+// No handle to the file is left open anywhere in the process: it can be
+// opened without sharing.
+bool nobody_holds(const std::wstring& path) {
+    HANDLE file = CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
+                              0, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return false;
+    CloseHandle(file);
+    return true;
+}
+
+std::vector<std::wstring> listing(const std::wstring& folder) {
+    std::vector<std::wstring> names;
+    WIN32_FIND_DATAW found;
+    HANDLE search = FindFirstFileW((folder + L"\\*").c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE) return names;
+    do {
+        const std::wstring name = found.cFileName;
+        if (name != L"." && name != L"..") names.push_back(name);
+    } while (FindNextFileW(search, &found));
+    FindClose(search);
+    return names;
+}
+
+// What the window keeps for its whole life, by handle.
+struct KeptObjects {
+    HFONT button_fonts[2];
+    HICON icons[2];
+    HBRUSH banner_brush;
+
+    static KeptObjects of(HWND window) {
+        KeptObjects kept{};
+        for (int i : {0, 1})
+            kept.button_fonts[i] = reinterpret_cast<HFONT>(SendMessageW(
+                GetDlgItem(window, i == 0 ? kHighSpecButton : kDefaultButton), WM_GETFONT, 0, 0));
+        for (int i : {0, 1})
+            kept.icons[i] = reinterpret_cast<HICON>(
+                SendMessageW(window, WM_GETICON, i == 0 ? ICON_BIG : ICON_SMALL, 0));
+        const auto* box = reinterpret_cast<const PictureBox*>(
+            GetWindowLongPtrW(GetDlgItem(window, 100), GWLP_USERDATA));
+        kept.banner_brush = box ? box->brush.get() : nullptr;
+        return kept;
+    }
+};
+
+bool icon_is_valid(HICON icon) {
+    ICONINFO info{};
+    if (!icon || !GetIconInfo(icon, &info)) return false;
+    // GetIconInfo hands over copies of the icon's bitmaps.
+    if (info.hbmMask) DeleteObject(info.hbmMask);
+    if (info.hbmColor) DeleteObject(info.hbmColor);
+    return true;
+}
+
+class SoakTest : public MainWindowTest {
+  protected:
+    void SetUp() override {
+        MainWindowTest::SetUp();
+        wchar_t base[MAX_PATH];
+        GetTempPathW(MAX_PATH, base);
+        scratch = std::wstring(base) + L"vorlane-soak";
+        for (const std::wstring& name : listing(scratch))
+            DeleteFileW((scratch + L"\\" + name).c_str());
+        CreateDirectoryW(scratch.c_str(), nullptr);
+        GetEnvironmentVariableW(L"TMP", saved_tmp, MAX_PATH);
+        GetEnvironmentVariableW(L"TEMP", saved_temp, MAX_PATH);
+        SetEnvironmentVariableW(L"TMP", scratch.c_str());
+        SetEnvironmentVariableW(L"TEMP", scratch.c_str());
+    }
+    void TearDown() override {
+        SetEnvironmentVariableW(L"TMP", saved_tmp);
+        SetEnvironmentVariableW(L"TEMP", saved_temp);
+        for (const std::wstring& name : listing(scratch))
+            DeleteFileW((scratch + L"\\" + name).c_str());
+        RemoveDirectoryW(scratch.c_str());
+        MainWindowTest::TearDown();
+    }
+
+    // A click of the button as the button reports it to the window.
+    void click(int id) {
+        SendMessageW(window, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED),
+                     reinterpret_cast<LPARAM>(control(id)));
+    }
+
+    std::wstring scratch;
+    wchar_t saved_tmp[MAX_PATH] = {};
+    wchar_t saved_temp[MAX_PATH] = {};
+};
+
+TEST_F(SoakTest, TenThousandRepaintsAndTwoHundredInstallsLeaveNothingBehind) {
+    drain_queue();
+    int width = 0;
+    const std::vector<std::uint32_t> first_look = screenshot(window, width);
+    const KeptObjects kept = KeptObjects::of(window);
+    const long live_before = live_gui_objects();
+    const long made_before = gui_objects_made();
+
+    constexpr int kRepaintsPerInstall = kRepaints / kInstalls;
+    for (int i = 0; i < kInstalls; ++i) {
+        for (int r = 0; r < kRepaintsPerInstall; ++r)
+            repaint(window);
+        click(i % 2 == 0 ? kHighSpecButton : kDefaultButton);
+    }
+    drain_queue();
+
+    // Each repaint makes and deletes the label's font and the banner's
+    // bitmap and memory DC: a count that did not see them is no count.
+    const long made = gui_objects_made() - made_before;
+    ASSERT_GE(made, 3L * kRepaints)
+        << "the handle wrappers did not see every paint's font, bitmap and DC";
+    EXPECT_EQ(live_gui_objects(), live_before) << "objects made: " << made;
+
+    // What the window keeps is the same and still valid.
+    const KeptObjects after = KeptObjects::of(window);
+    for (int i : {0, 1}) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(after.button_fonts[i], kept.button_fonts[i]);
+        EXPECT_EQ(GetObjectType(after.button_fonts[i]), static_cast<DWORD>(OBJ_FONT));
+        EXPECT_EQ(after.icons[i], kept.icons[i]);
+        EXPECT_TRUE(icon_is_valid(after.icons[i]));
+    }
+    EXPECT_EQ(after.banner_brush, kept.banner_brush);
+    EXPECT_EQ(GetObjectType(after.banner_brush), static_cast<DWORD>(OBJ_BRUSH));
+
+    // The window looks exactly as it did, and as it should: white, the
+    // banner at its place, the note's text on the button face.
+    const std::vector<std::uint32_t> last_look = screenshot(window, width);
+    ASSERT_EQ(last_look.size(), first_look.size());
+    std::size_t changed = 0;
+    for (std::size_t p = 0; p < last_look.size(); ++p)
+        changed += last_look[p] != first_look[p];
+    EXPECT_EQ(changed, 0u) << "pixels that differ from the first paint";
+    const auto at = [&](int x, int y) {
+        return colour(last_look[static_cast<std::size_t>(y) * width + x]);
+    };
+    EXPECT_EQ(at(3, 3), RGB(255, 255, 255));
+    EXPECT_EQ(at(kNoteAt.x + 330, kNoteAt.y + 42), GetSysColor(COLOR_BTNFACE));
+    int dark = 0;
+    for (int y = 0; y < 20; ++y)
+        for (int x = 0; x < 30; ++x)
+            dark += GetGValue(at(kNoteAt.x + x, kNoteAt.y + y)) < 0x60;
+    EXPECT_GT(dark, 10) << "the note's text";
+    BgraImage banner = decode_png(embedded_data(L"BANNER"));
+    ASSERT_FALSE(banner.empty());
+    blend_with_background(banner, GetSysColor(COLOR_BTNFACE));
+    int mismatches = 0;
+    for (int y = 0; y < banner.height; ++y)
+        for (int x = 0; x < 199; ++x) {
+            const std::uint8_t* p =
+                &banner.pixels[(static_cast<std::size_t>(y) * banner.width + x) * 4];
+            mismatches += at(kBannerAt.x + x, kBannerAt.y + y) != RGB(p[2], p[1], p[0]);
+        }
+    EXPECT_EQ(mismatches, 0) << "banner pixels";
+
+    // Every install showed the notice and handed the shell its own file, and
+    // the files hold exactly the presets' bytes, with nothing else left over.
+    EXPECT_EQ(shell.count(Kind::Box), kInstalls);
+    ASSERT_EQ(shell.count(Kind::Document), kInstalls);
+    int document = 0;
+    for (const RecordingShell::Call& call : shell.calls) {
+        if (call.kind != Kind::Document) continue;
+        const Preset& preset = document++ % 2 == 0 ? high_spec_preset() : default_preset();
+        ASSERT_EQ(call.text, scratch + L"\\" + preset.file_name) << "install " << document;
+    }
+    for (const Preset& preset : preset_table()) {
+        const std::wstring path = scratch + L"\\" + preset.file_name;
+        SCOPED_TRACE(::testing::PrintToString(path));
+        EXPECT_EQ(read_file(path),
+                  std::vector<std::uint8_t>(preset.script.begin(), preset.script.end()));
+        EXPECT_TRUE(nobody_holds(path));
+    }
+    EXPECT_EQ(listing(scratch).size(), 2u) << "no partial files are left";
+}
+
+} // namespace
+} // namespace vorlane::testing
