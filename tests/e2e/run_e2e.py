@@ -26,6 +26,7 @@ import subprocess
 import sys
 import tempfile
 import time
+import traceback
 from pathlib import Path
 
 ROOT = Path(__file__).resolve().parents[2]
@@ -73,7 +74,9 @@ def poll(what, condition, timeout=POLL, interval=0.02):
 
 
 def die_with_parent():
-    """Runs in a child before exec: the kernel kills it if this script dies."""
+    """Runs in a child before exec: the kernel kills the child if this script
+    dies (killed at a time-out, say). Wine's loader keeps the setting, as the
+    Windows program runs in the process started here."""
     PR_SET_PDEATHSIG = 1
     ctypes.CDLL(None, use_errno=True).prctl(PR_SET_PDEATHSIG, signal.SIGKILL)
 
@@ -134,7 +137,8 @@ class App:
         with open(self.output_path, "wb") as output:
             self.process = subprocess.Popen(
                 [session.env["WINE"], E2E + "\\vorlane.exe", *args],
-                env=session.env, stdout=output, stderr=subprocess.STDOUT)
+                env=session.env, stdout=output, stderr=subprocess.STDOUT,
+                preexec_fn=die_with_parent)
         self.pid = None  # the Windows process id, known once its window is up
         self.hwnd = None
 
@@ -147,8 +151,10 @@ class App:
         return code
 
     def window(self):
-        """The window as the probe sees it now, or None once it is gone."""
-        return self.session.find_window(self.hwnd)
+        """The window as the probe sees it now."""
+        window = self.session.find_window(self.hwnd)
+        check(window is not None, f"the window of pid {self.pid} is gone")
+        return window
 
     def control(self, control_id):
         return next(c for c in self.window()["controls"] if c["id"] == control_id)
@@ -161,7 +167,9 @@ class Probe:
         self.output = tempfile.TemporaryFile(dir=session.folder)
         self.process = subprocess.Popen(
             [session.env["WINE"], E2E + "\\probe.exe", *map(str, args)],
-            env=session.env, stdout=self.output, stderr=subprocess.DEVNULL)
+            env=session.env, stdout=self.output, stderr=subprocess.DEVNULL,
+            preexec_fn=die_with_parent)
+        session.background.append(self.process)
         poll(f"the probe to start ({args[0]})", lambda: b"\n" in self.read(), interval=0.005)
 
     def read(self):
@@ -218,6 +226,7 @@ class Session:
                         LC_ALL=suite.locale)
         self.e2e = self.prefix / "drive_c" / "e2e"
         self.apps = []
+        self.background = []  # probes running in the background
         self.started = time.monotonic()
         self.trail = []  # what the case did, with times, for failure reports
 
@@ -235,7 +244,10 @@ class Session:
                              ("recorder.exe", self.suite.recorder),
                              ("probe.exe", self.suite.probe)):
             shutil.copy(source, self.e2e / name)
-        subprocess.run(["wineserver", "-p"], env=self.env, check=True, timeout=30,
+        # Persistent while the session lasts (the holder below stays connected);
+        # should this script be killed before "wineserver -k", the programs it
+        # started die with it and the server ends a minute later.
+        subprocess.run(["wineserver", "-p60"], env=self.env, check=True, timeout=30,
                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         # Wine shuts its own processes (services, the desktop's explorer) down
         # whenever the last program of the prefix has ended, and starts them
@@ -249,12 +261,12 @@ class Session:
     def close(self):
         subprocess.run(["wineserver", "-k"], env=self.env, timeout=30,
                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        for app in self.apps:
+        for process in [app.process for app in self.apps] + self.background:
             try:
-                app.process.wait(5)
+                process.wait(5)
             except subprocess.TimeoutExpired:
-                app.process.kill()
-                app.process.wait()
+                process.kill()
+                process.wait()
         if not self.suite.keep:
             shutil.rmtree(self.folder, ignore_errors=True)
 
@@ -333,8 +345,9 @@ class Session:
         path = self.e2e / f"{name}.log"
         if not path.exists():
             return []
-        return [dict(field.split("=", 1) for field in line.split("\t", 4))
-                for line in path.read_text(encoding="utf-8").splitlines()]
+        # Whole lines only: a recorder may be writing the last one right now.
+        lines = path.read_bytes().decode("utf-8").split("\n")[:-1]
+        return [dict(field.split("=", 1) for field in line.split("\t", 4)) for line in lines]
 
     def wait_log(self, count, name="web"):
         entries = poll(f"{count} line(s) in {name}.log",
@@ -413,7 +426,12 @@ def start(session, args=()):
     before = len(session.log())
     watcher = session.watch(len(running) + 1)
     app = session.launch(args)
-    windows = [w for w in watcher.result() if w["pid"] not in running]
+    try:
+        shown = watcher.result()
+    except Failure as error:
+        code = app.process.poll()
+        raise Failure(f"{error} (vorlane.exe {'runs' if code is None else f'exit code {code}'})")
+    windows = [w for w in shown if w["pid"] not in running]
     check(len(windows) == 1, f"{len(windows)} new windows")
     window = windows[0]
     app.pid, app.hwnd = window["pid"], window["hwnd"]
@@ -548,8 +566,7 @@ def keyboard(session):
     session.click(centre(banner))
     session.expect_log(2)
     now = app.window()
-    check(now is not None and now["visible"] and now["enabled"],
-          "the window is gone, hidden or disabled")
+    check(now["visible"] and now["enabled"], "the window is hidden or disabled")
     check(now["rect"] == window["rect"] and not now["style"] & WS_MAXIMIZE,
           f"the window moved or was maximised: {now['rect']}")
     check(now["focus_id"] == BUTTON1, f"the focus moved to {now['focus_id']}")
@@ -632,10 +649,13 @@ def main():
     parser.add_argument("--case", help="run only the cases whose name contains this")
     parser.add_argument("--keep", action="store_true", help="keep each session's prefix")
     parser.add_argument("--verbose", action="store_true", help="show what each case did")
+    parser.add_argument("--budget", type=float, default=480,
+                        help="seconds after which the cases not yet run fail unrun")
     options = parser.parse_args()
 
     for signum in (signal.SIGTERM, signal.SIGINT, signal.SIGHUP):
         signal.signal(signum, terminate)
+    sys.stdout.reconfigure(errors="backslashreplace")
     if not locale_exists(options.locale):
         print(f"e2e: the locale {options.locale} is not installed (locale-gen)")
         return 1
@@ -647,12 +667,21 @@ def main():
     suite = Suite(options)
     cases = [c for c in CASES if not options.case or options.case in c[0]]
     passed = failed = 0
-    display = Display()
+    try:
+        display = Display()
+    except Failure as error:
+        print(f"e2e: {error}")
+        print(f"e2e: 0 passed, {len(cases)} failed")
+        return 1
     suite.display = display.name
     suite_start = time.monotonic()
     try:
         for number, (name, function, params) in enumerate(cases, 1):
             label = f"{name} [{options.locale}]"
+            if time.monotonic() - suite_start > options.budget:
+                failed += 1
+                print(f"FAIL {label}: not run, the suite's {options.budget:g} s are spent")
+                continue
             session = Session(suite, suite.work / f"case{number}")
             case_start = time.monotonic()
             try:
@@ -663,9 +692,11 @@ def main():
                 if options.verbose:
                     for line in session.trail:
                         print("  " + line)
-            except (Failure, subprocess.SubprocessError, OSError, ValueError, KeyError) as error:
+            except Exception as error:
                 failed += 1
                 print(f"FAIL {label}: {type(error).__name__}: {error}", flush=True)
+                if not isinstance(error, Failure):
+                    traceback.print_exc(file=sys.stdout)
                 for line in session.trail:
                     print("  " + line)
                 for app in session.apps:
