@@ -12,7 +12,16 @@ The probe reads windows and processes from inside the Wine session.
                --locale zh_CN.UTF-8 [--work DIR] [--case TEXT] [--keep]
 
 Prints one PASS or FAIL line per case and "e2e: N passed, M failed"; the exit
-code is 1 if any case failed.
+code is 1 if any case failed. A failure report shows what the case did, with
+times (--verbose shows it for every case).
+
+A case is a function of a Session, listed in CASES with its parameters. The
+session starts copies of the app (start() checks the start-up openings and
+the window), reads the recorder's logs (expect_log counts them exactly once
+every recorder has ended), types keys and clicks through xdotool, and reads
+windows through the probe. For preset files: associate(".reg", "regfile",
+"reg") sends them to the recorder (reg.log), and set_temp_folder() changes
+the temp folder of the programs started afterwards.
 """
 
 import argparse
@@ -229,6 +238,7 @@ class Session:
         self.background = []  # probes running in the background
         self.started = time.monotonic()
         self.trail = []  # what the case did, with times, for failure reports
+        self.probe_reruns = 0
 
     def note(self, text):
         self.trail.append(f"{time.monotonic() - self.started:6.2f} s  {text}")
@@ -290,8 +300,8 @@ class Session:
             out.seek(0)
             err.seek(0)
             if code != 0:
-                raise Failure(f"wine {' '.join(args)}: exit code {code}: "
-                              f"{err.read().decode(errors='replace').strip()}")
+                raise Failure(f"wine {' '.join(args)}: exit code {code}, output "
+                              f"{out.read()[-500:]!r}, errors {err.read()[-1000:]!r}")
             return out.read()
 
     def reg_add(self, key, name, data, kind="REG_SZ"):
@@ -324,7 +334,17 @@ class Session:
         return app
 
     def probe(self, *args):
-        return json.loads(self.wine(E2E + "\\probe.exe", *args))
+        # Once in several hundred runs a probe has ended with exit code 1 and
+        # nothing on standard error (cause not found). It only reads, so it
+        # is run again; the case's trail records it.
+        for attempt in range(3):
+            try:
+                return json.loads(self.wine(E2E + "\\probe.exe", *args))
+            except Failure as error:
+                if attempt == 2:
+                    raise
+                self.note(f"probe failed, running it again: {error}")
+                self.probe_reruns += 1
 
     def state(self):
         return self.probe("list")
@@ -688,7 +708,8 @@ def main():
                 session.open()
                 function(session, **params)
                 passed += 1
-                print(f"PASS {label} ({time.monotonic() - case_start:.1f} s)", flush=True)
+                reruns = f", probe run again {session.probe_reruns}x" if session.probe_reruns else ""
+                print(f"PASS {label} ({time.monotonic() - case_start:.1f} s{reruns})", flush=True)
                 if options.verbose:
                     for line in session.trail:
                         print("  " + line)
