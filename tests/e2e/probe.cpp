@@ -7,11 +7,18 @@
 //                                    titled "Vorlane" are visible, then prints
 //                                    the state; exit code 1 on time-out
 //   probe hold                       prints "holding" and stays until killed
+//   probe lock PATH                  opens PATH (created if missing) with share
+//                                    mode 0, prints "locked" (or "failed N"
+//                                    and exits 1) and stays until killed
+//   probe reason CODE                the system's text for an error code, as
+//                                    FormatMessage gives it: {"text": "..."}
 //
 // The state: "now" (FILETIME), "windows" (every top-level window that is
 // visible or titled "Vorlane", with its controls in z-order; a visible window
-// titled "Vorlane" also gets "close_box" and "caption", screen points where it
-// answers WM_NCHITTEST with HTCLOSE and HTCAPTION), "processes".
+// titled "Vorlane", and a visible dialog (a message box), also gets "close_box"
+// and "caption", screen points where it answers WM_NCHITTEST with HTCLOSE and
+// HTCAPTION; an icon static control gets "icon", whether it holds an icon),
+// "processes".
 // While waiting, each window titled "Vorlane" gets "first_seen" and
 // "first_visible": when this probe first found it, and first found it visible.
 // Window rectangles are screen coordinates [left, top, right, bottom].
@@ -183,6 +190,13 @@ void describe_control(Json& json, HWND control) {
     json.boolean(IsWindowEnabled(control));
     json.key("rect");
     json.rect(r);
+    if (class_name(control) == L"Static" &&
+        (GetWindowLongW(control, GWL_STYLE) & SS_TYPEMASK) == SS_ICON) {
+        DWORD_PTR icon = 0;
+        SendMessageTimeoutW(control, STM_GETICON, 0, 0, SMTO_ABORTIFHUNG, 2000, &icon);
+        json.key("icon");
+        json.boolean(icon != 0);
+    }
     json.end('}');
 }
 
@@ -331,7 +345,8 @@ void print_state(const std::vector<Sighting>& sightings) {
     Listing listing;
     EnumWindows(collect, reinterpret_cast<LPARAM>(&listing));
     for (HWND window : listing.windows)
-        describe_window(json, window, sightings, titled_vorlane(window));
+        describe_window(json, window, sightings,
+                        titled_vorlane(window) || class_name(window) == L"#32770");
     json.end(']');
     json.key("processes");
     describe_processes(json);
@@ -368,6 +383,36 @@ int wait_for(int count, DWORD timeout_ms) {
     return reached ? 0 : 1;
 }
 
+// Holds a file open without sharing, as another program that has it open
+// would: until this process ends, every other open of it fails.
+int lock(const wchar_t* path) {
+    HANDLE file = CreateFileW(path, GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        char line[32];
+        wsprintfA(line, "failed %lu\n", GetLastError());
+        print_line(line);
+        return 1;
+    }
+    print_line("locked\n");
+    Sleep(INFINITE);
+    return 0;
+}
+
+int print_reason(DWORD error) {
+    wchar_t buffer[512] = L"";
+    const DWORD length = FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+                                        nullptr, error, 0, buffer, 512, nullptr);
+    Json json;
+    json.begin('{');
+    json.key("text");
+    json.text(std::wstring(buffer, length));
+    json.end('}');
+    json.raw("\n");
+    print_line(json.str().c_str());
+    return 0;
+}
+
 } // namespace
 
 int main() {
@@ -391,5 +436,7 @@ int main() {
         Sleep(INFINITE);
         return 0;
     }
+    if (command == L"lock" && argc == 3) return lock(argv[2]);
+    if (command == L"reason" && argc == 3) return print_reason(static_cast<DWORD>(_wtoi(argv[2])));
     return 2;
 }

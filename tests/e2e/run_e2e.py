@@ -65,6 +65,10 @@ class Failure(Exception):
     pass
 
 
+class Skipped(Exception):
+    """A case that cannot run on this machine (reported as SKIP, not failed)."""
+
+
 def check(condition, message):
     if not condition:
         raise Failure(message)
@@ -659,7 +663,8 @@ def terminate(signum, frame):
     raise SystemExit(f"stopped by signal {signum}")
 
 
-def main():
+def main(all_cases=None):
+    """Runs CASES, or the given list of cases (another module's)."""
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
     parser.add_argument("--exe", required=True)
     parser.add_argument("--recorder", required=True)
@@ -685,8 +690,9 @@ def main():
             return 1
 
     suite = Suite(options)
-    cases = [c for c in CASES if not options.case or options.case in c[0]]
-    passed = failed = 0
+    all_cases = CASES if all_cases is None else all_cases
+    cases = [c for c in all_cases if not options.case or options.case in c[0]]
+    passed = failed = skipped = 0
     try:
         display = Display()
     except Failure as error:
@@ -713,6 +719,9 @@ def main():
                 if options.verbose:
                     for line in session.trail:
                         print("  " + line)
+            except Skipped as reason:
+                skipped += 1
+                print(f"SKIP {label}: {reason}", flush=True)
             except Exception as error:
                 failed += 1
                 print(f"FAIL {label}: {type(error).__name__}: {error}", flush=True)
@@ -731,7 +740,8 @@ def main():
         if not options.keep and not options.work:
             shutil.rmtree(suite.work, ignore_errors=True)
     print(f"e2e: {options.locale}, {len(cases)} cases in {time.monotonic() - suite_start:.0f} s")
-    print(f"e2e: {passed} passed, {failed} failed")
+    print(f"e2e: {passed} passed, {failed} failed"
+          + (f", {skipped} skipped" if skipped else ""))
     return 1 if failed else 0
 
 
