@@ -23,6 +23,7 @@
 #include "platform/shell.h"
 #include "presets/install.h"
 #include "presets/preset.h"
+#include "tests/support/test_files.h"
 
 #include <windows.h>
 
@@ -209,18 +210,6 @@ int bench_paint(int repaints, int rounds) {
     return 0;
 }
 
-std::vector<std::uint8_t> read_file(const std::wstring& path) {
-    std::vector<std::uint8_t> bytes;
-    HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                              0, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return bytes;
-    bytes.resize(GetFileSize(file, nullptr));
-    DWORD read = 0;
-    ReadFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &read, nullptr);
-    CloseHandle(file);
-    return bytes;
-}
-
 int bench_install(int installs) {
     wchar_t base[MAX_PATH];
     GetTempPathW(MAX_PATH, base);
@@ -248,7 +237,7 @@ int bench_install(int installs) {
     bool exact = true;
     for (const Preset& preset : presets) {
         const std::wstring path = scratch + L"\\" + preset.file_name;
-        exact = exact && read_file(path) ==
+        exact = exact && vorlane::testing::read_file(path) ==
                              std::vector<std::uint8_t>(preset.script.begin(), preset.script.end());
         DeleteFileW(path.c_str());
     }

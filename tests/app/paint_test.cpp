@@ -3,6 +3,7 @@
 #include "platform/embedded_data.h"
 #include "platform/handle.h"
 #include "platform/png_image.h"
+#include "tests/support/screenshot.h"
 
 #include <gtest/gtest.h>
 
@@ -13,46 +14,6 @@ namespace {
 
 constexpr POINT kBannerAt = {78, 12};
 constexpr POINT kNoteAt = {20, 184};
-
-// The window's client area as it is on the screen, after a full repaint.
-class Screenshot {
-  public:
-    explicit Screenshot(HWND window) {
-        RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
-        RECT client;
-        GetClientRect(window, &client);
-        width_ = client.right;
-        height_ = client.bottom;
-        pixels_.resize(static_cast<std::size_t>(width_) * height_);
-
-        HDC screen = GetDC(window);
-        UniqueMemoryDC memory(CreateCompatibleDC(screen));
-        UniqueBitmap bitmap(CreateCompatibleBitmap(screen, width_, height_));
-        {
-            const SelectGuard selected(memory.get(), bitmap.get());
-            BitBlt(memory.get(), 0, 0, width_, height_, screen, 0, 0, SRCCOPY);
-        }
-        BITMAPINFO info{};
-        info.bmiHeader.biSize = sizeof info.bmiHeader;
-        info.bmiHeader.biWidth = width_;
-        info.bmiHeader.biHeight = -height_;
-        info.bmiHeader.biPlanes = 1;
-        info.bmiHeader.biBitCount = 32;
-        info.bmiHeader.biCompression = BI_RGB;
-        GetDIBits(memory.get(), bitmap.get(), 0, height_, pixels_.data(), &info, DIB_RGB_COLORS);
-        ReleaseDC(window, screen);
-    }
-
-    // As a COLORREF (0x00BBGGRR).
-    COLORREF at(int x, int y) const {
-        const std::uint32_t bgr = pixels_[static_cast<std::size_t>(y) * width_ + x];
-        return RGB((bgr >> 16) & 0xFF, (bgr >> 8) & 0xFF, bgr & 0xFF);
-    }
-
-  private:
-    int width_ = 0, height_ = 0;
-    std::vector<std::uint32_t> pixels_;
-};
 
 COLORREF image_pixel(const BgraImage& image, int x, int y) {
     const std::uint8_t* p = &image.pixels[(static_cast<std::size_t>(y) * image.width + x) * 4];

@@ -15,6 +15,8 @@
 #include "platform/png_image.h"
 #include "presets/install.h"
 #include "presets/preset.h"
+#include "tests/support/screenshot.h"
+#include "tests/support/test_files.h"
 
 #include <windows.h>
 
@@ -39,51 +41,6 @@ void repaint(HWND window) {
     RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
 }
 
-// The client area's pixels as 0x00RRGGBB, read back from the screen.
-std::vector<std::uint32_t> screenshot(HWND window, int& width) {
-    repaint(window);
-    RECT client;
-    GetClientRect(window, &client);
-    width = client.right;
-    const int height = client.bottom;
-    std::vector<std::uint32_t> pixels(static_cast<std::size_t>(width) * height);
-    HDC screen = GetDC(window);
-    {
-        const UniqueMemoryDC memory(CreateCompatibleDC(screen));
-        const UniqueBitmap bitmap(CreateCompatibleBitmap(screen, width, height));
-        {
-            const SelectGuard selected(memory.get(), bitmap.get());
-            BitBlt(memory.get(), 0, 0, width, height, screen, 0, 0, SRCCOPY);
-        }
-        BITMAPINFO info{};
-        info.bmiHeader.biSize = sizeof info.bmiHeader;
-        info.bmiHeader.biWidth = width;
-        info.bmiHeader.biHeight = -height;
-        info.bmiHeader.biPlanes = 1;
-        info.bmiHeader.biBitCount = 32;
-        info.bmiHeader.biCompression = BI_RGB;
-        GetDIBits(memory.get(), bitmap.get(), 0, height, pixels.data(), &info, DIB_RGB_COLORS);
-    }
-    ReleaseDC(window, screen);
-    return pixels;
-}
-
-COLORREF colour(std::uint32_t rgb) {
-    return RGB((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF);
-}
-
-std::vector<std::uint8_t> read_file(const std::wstring& path) {
-    std::vector<std::uint8_t> bytes;
-    HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                              0, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return bytes;
-    bytes.resize(GetFileSize(file, nullptr));
-    DWORD read = 0;
-    ReadFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &read, nullptr);
-    CloseHandle(file);
-    return bytes;
-}
-
 // No handle to the file is left open anywhere in the process: it can be
 // opened without sharing.
 bool nobody_holds(const std::wstring& path) {
@@ -92,19 +49,6 @@ bool nobody_holds(const std::wstring& path) {
     if (file == INVALID_HANDLE_VALUE) return false;
     CloseHandle(file);
     return true;
-}
-
-std::vector<std::wstring> listing(const std::wstring& folder) {
-    std::vector<std::wstring> names;
-    WIN32_FIND_DATAW found;
-    HANDLE search = FindFirstFileW((folder + L"\\*").c_str(), &found);
-    if (search == INVALID_HANDLE_VALUE) return names;
-    do {
-        const std::wstring name = found.cFileName;
-        if (name != L"." && name != L"..") names.push_back(name);
-    } while (FindNextFileW(search, &found));
-    FindClose(search);
-    return names;
 }
 
 // What the window keeps for its whole life, by handle.
@@ -174,8 +118,7 @@ class SoakTest : public MainWindowTest {
 
 TEST_F(SoakTest, TenThousandRepaintsAndTwoHundredInstallsLeaveNothingBehind) {
     drain_queue();
-    int width = 0;
-    const std::vector<std::uint32_t> first_look = screenshot(window, width);
+    const Screenshot first_look(window);
     const KeptObjects kept = KeptObjects::of(window);
     const long live_before = live_gui_objects();
     const long made_before = gui_objects_made();
@@ -209,15 +152,13 @@ TEST_F(SoakTest, TenThousandRepaintsAndTwoHundredInstallsLeaveNothingBehind) {
 
     // The window looks exactly as it did, and as it should: white, the
     // banner at its place, the note's text on the button face.
-    const std::vector<std::uint32_t> last_look = screenshot(window, width);
-    ASSERT_EQ(last_look.size(), first_look.size());
+    const Screenshot last_look(window);
+    ASSERT_EQ(last_look.pixels().size(), first_look.pixels().size());
     std::size_t changed = 0;
-    for (std::size_t p = 0; p < last_look.size(); ++p)
-        changed += last_look[p] != first_look[p];
+    for (std::size_t p = 0; p < last_look.pixels().size(); ++p)
+        changed += last_look.pixels()[p] != first_look.pixels()[p];
     EXPECT_EQ(changed, 0u) << "pixels that differ from the first paint";
-    const auto at = [&](int x, int y) {
-        return colour(last_look[static_cast<std::size_t>(y) * width + x]);
-    };
+    const auto at = [&](int x, int y) { return last_look.at(x, y); };
     EXPECT_EQ(at(3, 3), RGB(255, 255, 255));
     EXPECT_EQ(at(kNoteAt.x + 330, kNoteAt.y + 42), GetSysColor(COLOR_BTNFACE));
     int dark = 0;
