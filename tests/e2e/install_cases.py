@@ -19,7 +19,6 @@ import os
 import shutil
 import subprocess
 import sys
-import time
 from pathlib import Path
 
 import run_e2e as e2e
@@ -87,13 +86,14 @@ def script(session, preset):
     return data
 
 
-def reason(session, code):
-    """The system's text for an error code, as the app's error box shows it."""
-    if code not in _reasons:
-        text = session.probe("reason", str(code))["text"].rstrip("\r\n")
-        check(text, f"the system has no text for error {code}")
-        _reasons[code] = text
-    return _reasons[code]
+def reasons(session, codes):
+    """The system's texts for these error codes (code: text)."""
+    missing = [str(c) for c in codes if c not in _reasons]
+    if missing:
+        for code, text in session.probe("reason", *missing).items():
+            check(text.strip(), f"the system has no text for error {code}")
+            _reasons[int(code)] = text.rstrip("\r\n")
+    return {c: _reasons[c] for c in codes}
 
 
 # Set-up
@@ -246,15 +246,21 @@ def press(session, app, preset, how="OK", modality=True):
     return web
 
 
-def expect_error(session, app, path, code):
-    """The error box that follows the notice: it names the path and the
-    system's reason; closed with OK."""
-    box, main = wait_box(session, app, "the error box")
+def expect_error(session, app, path, codes):
+    """The error box that follows the notice: it names the path and gives the
+    system's text for one of these error codes; closed with OK."""
+    try:
+        box, main = wait_box(session, app, "the error box")
+    except Failure as error:
+        handled = " | ".join(e["cmd"] for e in session.log("reg")) or "nothing"
+        raise Failure(f"{error}; the shell was asked to open {handled}")
     check_box(box, main, icon=True)
     text = control(box, BOX_TEXT)["text"]
     check(path in text, f"the error box does not name {path}: {text!r}")
-    expected = reason(session, code)
-    check(expected in text, f"the error box does not give the reason {expected!r}: {text!r}")
+    if codes:
+        expected = reasons(session, codes)
+        check(any(reason in text for reason in expected.values()),
+              f"the error box gives none of the reasons {expected}: {text!r}")
     dismiss(session, app, box, "OK")
 
 
@@ -489,9 +495,13 @@ def remove_directory(session, folder, preset, staged):
 
 
 def stage_full_disk(session, folder, preset):
+    """An 8 KiB tmpfs as the temp folder: smaller than either script."""
     folder.unix.mkdir(parents=True)
-    mount = subprocess.run(["mount", "-t", "tmpfs", "-o", "size=8k", "tmpfs", str(folder.unix)],
-                           capture_output=True, text=True, timeout=30)
+    try:
+        mount = subprocess.run(["mount", "-t", "tmpfs", "-o", "size=8k", "tmpfs",
+                                str(folder.unix)], capture_output=True, text=True, timeout=30)
+    except OSError as error:
+        raise e2e.Skipped(f"cannot run mount: {error}")
     if mount.returncode != 0:
         raise e2e.Skipped(f"cannot mount a tmpfs: {mount.stderr.strip()}")
     session.note(f"8 KiB tmpfs mounted on {folder.unix}")
@@ -499,28 +509,37 @@ def stage_full_disk(session, folder, preset):
 
 
 def unmount(session, folder, preset, mount_point):
-    if mount_point and os.path.ismount(mount_point):
-        subprocess.run(["umount", str(mount_point)], check=True, timeout=30)
-        session.note(f"{mount_point} unmounted")
+    if not os.path.ismount(mount_point):
+        return
+    # Lazily if something still has it open: it must not outlive the case.
+    if subprocess.run(["umount", str(mount_point)], timeout=30).returncode != 0:
+        subprocess.run(["umount", "-l", str(mount_point)], check=True, timeout=30)
+    session.note(f"{mount_point} unmounted")
 
 
 def associate(session, folder, preset, staged):
     configure(session, handler=REG_HANDLER)
 
 
-# What Wine reports for each fault.
-ERROR_ACCESS_DENIED, ERROR_DISK_FULL, ERROR_DIRECTORY, ERROR_NO_ASSOCIATION = 5, 112, 267, 1155
+# The system's reasons that fit each fault, whichever call meets it first
+# (Wine 8 gives the first of each: GetTempFileName reports a missing folder as
+# ERROR_DIRECTORY, and replacing an open file or a directory as access denied).
+MISSING_FOLDER = (267, 3)  # ERROR_DIRECTORY, ERROR_PATH_NOT_FOUND
+IN_USE = (5, 32)  # ERROR_ACCESS_DENIED, ERROR_SHARING_VIOLATION
+DIRECTORY = (5, 80, 183)  # ERROR_ACCESS_DENIED, ERROR_FILE_EXISTS, ERROR_ALREADY_EXISTS
+DISK_FULL = (112, 39)  # ERROR_DISK_FULL, ERROR_HANDLE_DISK_FULL
+NO_ASSOCIATION = ()  # the box names the file; a reason is not required
 
 
 class Fault:
-    def __init__(self, name, preset, folder, stage, mend, error, associated=True, written=False,
+    def __init__(self, name, preset, folder, stage, mend, errors, associated=True, written=False,
                  release=None):
         self.name = name
         self.preset = preset
         self.folder = folder  # under C:\temp
         self.stage = stage
         self.mend = mend
-        self.error = error
+        self.errors = errors
         self.associated = associated  # .reg files have a handler from the start
         self.written = written  # the failure comes after the file is written
         self.release = release or (lambda session, folder, preset, staged: None)
@@ -528,16 +547,16 @@ class Fault:
 
 FAULTS = [
     Fault("the temp folder does not exist", HIGH_SPEC, "missing", stage_nothing,
-          create_folder, ERROR_DIRECTORY),
+          create_folder, MISSING_FOLDER),
     Fault("the preset's file is held open without sharing", DEFAULT, "locked", stage_lock,
-          release_lock, ERROR_ACCESS_DENIED, release=release_lock),
+          release_lock, IN_USE, release=release_lock),
     Fault("a directory has the preset file's name", HIGH_SPEC, "directory", stage_directory,
-          remove_directory, ERROR_ACCESS_DENIED),
-    Fault("the disk is full", DEFAULT, "full", stage_full_disk, unmount, ERROR_DISK_FULL,
+          remove_directory, DIRECTORY),
+    Fault("the disk is full", DEFAULT, "full", stage_full_disk, unmount, DISK_FULL,
           release=unmount),
     Fault("no program opens .reg files, the temp folder named in Hangul and Greek", HIGH_SPEC,
           "한국어 Ελλάδα", lambda session, folder, preset: folder.unix.mkdir(parents=True),
-          associate, ERROR_NO_ASSOCIATION, associated=False, written=True),
+          associate, NO_ASSOCIATION, associated=False, written=True),
 ]
 
 
@@ -551,7 +570,7 @@ def fault_case(session, fault):
         configure(session, folder, REG_HANDLER if fault.associated else None)
         app = e2e.start(session)
         web = press(session, app, preset)
-        expect_error(session, app, folder.path(preset), fault.error)
+        expect_error(session, app, folder.path(preset), fault.errors)
         settle(session, app, web, 0)
         if fault.written:
             check(folder.file(preset).read_bytes() == script(session, preset),

@@ -10,8 +10,8 @@
 //   probe lock PATH                  opens PATH (created if missing) with share
 //                                    mode 0, prints "locked" (or "failed N"
 //                                    and exits 1) and stays until killed
-//   probe reason CODE                the system's text for an error code, as
-//                                    FormatMessage gives it: {"text": "..."}
+//   probe reason CODE...             the system's text for each error code, as
+//                                    FormatMessage gives it: {"CODE": "...", ...}
 //
 // The state: "now" (FILETIME), "windows" (every top-level window that is
 // visible or titled "Vorlane", with its controls in z-order; a visible window
@@ -399,14 +399,19 @@ int lock(const wchar_t* path) {
     return 0;
 }
 
-int print_reason(DWORD error) {
-    wchar_t buffer[512] = L"";
-    const DWORD length = FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-                                        nullptr, error, 0, buffer, 512, nullptr);
+int print_reasons(wchar_t** codes, int count) {
     Json json;
     json.begin('{');
-    json.key("text");
-    json.text(std::wstring(buffer, length));
+    for (int i = 0; i < count; ++i) {
+        const DWORD error = static_cast<DWORD>(_wtoi(codes[i]));
+        wchar_t buffer[512] = L"";
+        const DWORD length =
+            FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
+                           error, 0, buffer, 512, nullptr);
+        const std::string name = std::to_string(error);
+        json.key(name.c_str());
+        json.text(std::wstring(buffer, length));
+    }
     json.end('}');
     json.raw("\n");
     print_line(json.str().c_str());
@@ -437,6 +442,6 @@ int main() {
         return 0;
     }
     if (command == L"lock" && argc == 3) return lock(argv[2]);
-    if (command == L"reason" && argc == 3) return print_reason(static_cast<DWORD>(_wtoi(argv[2])));
+    if (command == L"reason" && argc >= 3) return print_reasons(argv + 2, argc - 2);
     return 2;
 }
