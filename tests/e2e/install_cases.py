@@ -86,6 +86,16 @@ def script(session, preset):
     return data
 
 
+def check_script(session, folder, preset):
+    """The preset's file in the folder holds exactly the preset's script."""
+    data, expected = folder.file(preset).read_bytes(), script(session, preset)
+    if data != expected:
+        first = next((n for n, (a, b) in enumerate(zip(data, expected)) if a != b),
+                     min(len(data), len(expected)))
+        raise Failure(f"{folder.path(preset)} has {len(data)} bytes and differs from the "
+                      f"{len(expected)} of {preset} from byte {first} on")
+
+
 def reasons(session, codes):
     """The system's texts for these error codes (code: text)."""
     missing = [str(c) for c in codes if c not in _reasons]
@@ -117,6 +127,15 @@ class Folder:
         if not self.unix.is_dir():
             return None
         return {p.name: None if p.is_dir() else p.read_bytes() for p in self.unix.iterdir()}
+
+    def listing(self):
+        """The contents in short, for failure messages."""
+        contents = self.contents()
+        if contents is None:
+            return f"{self.windows} does not exist"
+        return f"{self.windows} holds " + (", ".join(
+            f"{name} ({'folder' if data is None else f'{len(data)} bytes'})"
+            for name, data in sorted(contents.items())) or "nothing")
 
 
 def reg_string(text):
@@ -301,12 +320,8 @@ def check_installed(session, app, folder, preset, opened, web):
     session.wait_log(opened, "reg")
     entries = settle(session, app, web, opened)
     handed_over(session, app, entries[-1], folder.path(preset))
-    data = folder.file(preset).read_bytes()
-    check(data == script(session, preset),
-          f"{folder.path(preset)} has {len(data)} bytes, not the {preset.size} of {preset}")
-    names = set(folder.contents())
-    check(names <= {p.file_name for p in PRESETS},
-          f"{folder.windows} holds {sorted(names)}")
+    check_script(session, folder, preset)
+    check(set(folder.contents()) <= {p.file_name for p in PRESETS}, folder.listing())
 
 
 def stat(path):
@@ -373,12 +388,16 @@ def install_while_handler_runs(session):
     lock = e2e.Probe(session, "lock", E2E + "\\reg.log")
     check(lock.read() == b"locked\n", f"the probe could not lock reg.log: {lock.read()!r}")
 
-    web = press(session, app, HIGH_SPEC, modality=False)
+    press(session, app, HIGH_SPEC, modality=False)
     poll("the first handler to start", session.recorders_running)
-    press(session, app, DEFAULT, modality=False)
+    web = len(session.log())
+    session.click(button_spot(app, DEFAULT))
+    box, main = wait_box(session, app, "the second notice")
+    check(len(session.recorders_running()) == 1,
+          "the first handler has ended before the second notice: did the app wait for it?")
+    dismiss(session, app, box, "OK")
     poll("the second handler to start", lambda: len(session.recorders_running()) == 2)
-    check(folder.file(DEFAULT).read_bytes() == script(session, DEFAULT),
-          "the second file is not the default preset's script")
+    check_script(session, folder, DEFAULT)
     poll("the main window enabled again", lambda: app.window()["enabled"])
 
     lock.process.kill()
@@ -388,8 +407,7 @@ def install_while_handler_runs(session):
     entries = sorted(settle(session, app, web, 2), key=lambda e: int(e["created"]))
     for entry, preset in zip(entries, (HIGH_SPEC, DEFAULT)):
         handed_over(session, app, entry, folder.path(preset))
-        check(folder.file(preset).read_bytes() == script(session, preset),
-              f"the file of {preset} is not its script")
+        check_script(session, folder, preset)
     e2e.close_and_check(session, app, e2e.close_by_keys("Escape"))
 
 
@@ -469,6 +487,10 @@ def stage_nothing(session, folder, preset):
     return None
 
 
+def stage_folder(session, folder, preset):
+    folder.unix.mkdir(parents=True)
+
+
 def create_folder(session, folder, preset, staged):
     folder.unix.mkdir(parents=True)
 
@@ -532,40 +554,42 @@ NO_ASSOCIATION = ()  # the box names the file; a reason is not required
 
 
 class Fault:
-    def __init__(self, name, preset, folder, stage, mend, errors, associated=True, written=False,
-                 release=None):
+    def __init__(self, name, preset, folder, stage, mend, errors, holds=False,
+                 associated=True, written=False):
         self.name = name
         self.preset = preset
         self.folder = folder  # under C:\temp
-        self.stage = stage
+        self.stage = stage  # returns what mend needs
         self.mend = mend
         self.errors = errors
+        self.holds = holds  # the stage holds a process or a mount: mend it whatever happens
         self.associated = associated  # .reg files have a handler from the start
         self.written = written  # the failure comes after the file is written
-        self.release = release or (lambda session, folder, preset, staged: None)
 
 
 FAULTS = [
     Fault("the temp folder does not exist", HIGH_SPEC, "missing", stage_nothing,
           create_folder, MISSING_FOLDER),
     Fault("the preset's file is held open without sharing", DEFAULT, "locked", stage_lock,
-          release_lock, IN_USE, release=release_lock),
+          release_lock, IN_USE, holds=True),
     Fault("a directory has the preset file's name", HIGH_SPEC, "directory", stage_directory,
           remove_directory, DIRECTORY),
-    Fault("the disk is full", DEFAULT, "full", stage_full_disk, unmount, DISK_FULL,
-          release=unmount),
+    Fault("the disk is full", DEFAULT, "full", stage_full_disk, unmount, DISK_FULL, holds=True),
     Fault("no program opens .reg files, the temp folder named in Hangul and Greek", HIGH_SPEC,
-          "한국어 Ελλάδα", lambda session, folder, preset: folder.unix.mkdir(parents=True),
-          associate, NO_ASSOCIATION, associated=False, written=True),
+          "한국어 Ελλάδα", stage_folder, associate, NO_ASSOCIATION, associated=False,
+          written=True),
 ]
 
 
 def fault_case(session, fault):
+    """The notice, then the error box instead of the handler, the folder as it
+    was (no partial or temporary file); then, the fault mended, a normal
+    install from the same window, and Escape still closes it."""
     folder = Folder(session, "temp/" + fault.folder)
     preset = fault.preset
-    staged = None
+    staged = fault.stage(session, folder, preset)
+    mended = False
     try:
-        staged = fault.stage(session, folder, preset)
         before = folder.contents()
         configure(session, folder, REG_HANDLER if fault.associated else None)
         app = e2e.start(session)
@@ -573,20 +597,19 @@ def fault_case(session, fault):
         expect_error(session, app, folder.path(preset), fault.errors)
         settle(session, app, web, 0)
         if fault.written:
-            check(folder.file(preset).read_bytes() == script(session, preset),
-                  f"{folder.path(preset)} is not the script of {preset}")
+            check_script(session, folder, preset)
         else:
-            check(folder.contents() == before, f"{folder.windows} changed: {folder.contents()}")
+            check(folder.contents() == before, f"the folder changed: {folder.listing()}")
         check(not (session.e2e / preset.file_name).exists(), "the file went to the app's folder")
 
         fault.mend(session, folder, preset, staged)
-        staged = None
+        mended = True
         press(session, app, preset, modality=False)
         check_installed(session, app, folder, preset, 1, web)
         e2e.close_and_check(session, app, e2e.close_by_keys("Escape"))
     finally:
-        if staged is not None:
-            fault.release(session, folder, preset, staged)
+        if fault.holds and not mended:
+            fault.mend(session, folder, preset, staged)
 
 
 CASES = [
