@@ -198,18 +198,26 @@ def check_box(box, main, icon):
     check(not main["enabled"], "the main window is enabled while the box is up")
 
 
-def dismiss_by_ok(session, box):
+def dismiss_by_ok(session, app, box):
     session.click(e2e.centre(control(box, OK_BUTTON)["rect"]))
 
 
 def dismiss_by_key(key):
-    def dismiss(session, box):
+    def dismiss(session, app, box):
+        # Wine gives keys to its foreground window, whichever X window has
+        # the focus: should the clicks on the disabled window have taken it
+        # from the box, the box's caption brings it back.
+        def now():
+            return next((b for b in boxes(session, app)[0] if b["hwnd"] == box["hwnd"]), None)
+        if not (now() or box)["foreground"]:
+            session.click(box["caption"])
+            poll("the box in the foreground", lambda: (now() or box)["foreground"])
         session.xdotool("windowfocus", "--sync", box["xid"])
         session.xdotool("key", key)
     return dismiss
 
 
-def dismiss_by_close_box(session, box):
+def dismiss_by_close_box(session, app, box):
     check("close_box" in box, "no point of the box's caption answers HTCLOSE")
     session.click(box["close_box"])
 
@@ -223,7 +231,7 @@ DISMISS = {
 
 
 def dismiss(session, app, box, how):
-    DISMISS[how](session, box)
+    DISMISS[how](session, app, box)
     poll("the box to close", lambda: all(b["hwnd"] != box["hwnd"] for b in boxes(session, app)[0]))
     session.note(f"box closed by {how}")
 
