@@ -72,7 +72,7 @@ def peer_file(session, name):
     if _peer_output is None:
         folder = session.e2e / "peer"
         folder.mkdir()
-        session.wine(str(PEER), E2E + "\\peer")
+        session.wine_again(str(PEER), E2E + "\\peer")
         _peer_output = session.suite.work / "peer"
         shutil.rmtree(_peer_output, ignore_errors=True)
         shutil.copytree(folder, _peer_output)
@@ -154,7 +154,7 @@ def configure(session, temp=None, handler=None):
                   "[HKEY_LOCAL_MACHINE\\Software\\Classes\\regfile\\shell\\open\\command]",
                   f"@={reg_string(handler)}", ""]
     (session.e2e / "setup.reg").write_bytes(("\r\n".join(lines) + "\r\n").encode("utf-16"))
-    session.wine("reg", "import", E2E + "\\setup.reg")
+    session.wine_again("reg", "import", E2E + "\\setup.reg")
     session.note(f"temp folder {temp.windows if temp else '(unchanged)'}, .reg handler {handler}")
 
 
@@ -434,7 +434,7 @@ def export_nexon(session):
     """The keys and values under HKCU\\Software\\NEXON as reg export writes
     them, or None while there is no such key."""
     try:
-        session.wine("reg", "export", NEXON, E2E + "\\export.reg", "/y")
+        session.wine_again("reg", "export", NEXON, E2E + "\\export.reg", "/y")
     except Failure:
         return None
     keys, values, _ = roundtrip.read_reg_file(session.e2e / "export.reg")

@@ -310,7 +310,7 @@ class Session:
 
     def reg_add(self, key, name, data, kind="REG_SZ"):
         value = ["/ve"] if name is None else ["/v", name]
-        self.wine("reg", "add", key, *value, "/t", kind, "/d", data, "/f")
+        self.wine_again("reg", "add", key, *value, "/t", kind, "/d", data, "/f")
 
     def set_handler(self, class_key, log):
         """Makes the recorder the open command of HKCR\\<class_key>, logging to
@@ -337,18 +337,22 @@ class Session:
         self.apps.append(app)
         return app
 
-    def probe(self, *args):
-        # Once in several hundred runs a probe has ended with exit code 1 and
-        # nothing on standard error (cause not found). It only reads, so it
-        # is run again; the case's trail records it.
+    def wine_again(self, *args):
+        """self.wine for a program that may safely run twice. Once in several
+        hundred runs a Wine program (the probe, reg) has ended with exit code 1
+        and nothing on standard output or error, cause not found; such a
+        program is run again, and the case's trail records it."""
         for attempt in range(3):
             try:
-                return json.loads(self.wine(E2E + "\\probe.exe", *args))
+                return self.wine(*args)
             except Failure as error:
                 if attempt == 2:
                     raise
-                self.note(f"probe failed, running it again: {error}")
+                self.note(f"{args[0]} failed, running it again: {error}")
                 self.probe_reruns += 1
+
+    def probe(self, *args):
+        return json.loads(self.wine_again(E2E + "\\probe.exe", *args))
 
     def state(self):
         return self.probe("list")
@@ -714,7 +718,7 @@ def main(all_cases=None):
                 session.open()
                 function(session, **params)
                 passed += 1
-                reruns = f", probe run again {session.probe_reruns}x" if session.probe_reruns else ""
+                reruns = f", Wine program run again {session.probe_reruns}x" if session.probe_reruns else ""
                 print(f"PASS {label} ({time.monotonic() - case_start:.1f} s{reruns})", flush=True)
                 if options.verbose:
                     for line in session.trail:
