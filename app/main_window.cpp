@@ -32,14 +32,6 @@ bool usable_tab_stop(HWND window, const ControlRecord& control) {
     return control.tab_stop && child && IsWindowVisible(child) && IsWindowEnabled(child);
 }
 
-EventRecord window_event(const WindowDescription& description, std::int32_t number) {
-    EventRecord record;
-    record.window = description.window.id;
-    record.control = description.window.id;
-    record.event = number;
-    return record;
-}
-
 // False when the handler answered false, which keeps the window open.
 bool agrees(const WindowDescription& description, std::int32_t number) {
     EventRecord record = window_event(description, number);
@@ -116,6 +108,14 @@ void set_icons(HWND window, MainWindow& self, const wchar_t* resource) {
 }
 
 } // namespace
+
+EventRecord window_event(const WindowDescription& description, std::int32_t number) {
+    EventRecord record;
+    record.window = description.window.id;
+    record.control = description.window.id;
+    record.event = number;
+    return record;
+}
 
 HWND first_focus_control(HWND window, const WindowDescription& description) {
     HWND choice = nullptr;

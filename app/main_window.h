@@ -11,6 +11,9 @@ namespace vorlane {
 // or a control cannot be created.
 HWND create_window(const WindowDescription& description);
 
+// A record of one of the window's own events, raised by the window itself.
+EventRecord window_event(const WindowDescription& description, std::int32_t number);
+
 // The control that gets the focus when none is remembered: the visible,
 // enabled tab stop with the lowest tab-order value, examining the controls
 // from the last in form order to the first.

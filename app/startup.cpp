@@ -29,10 +29,7 @@ void enter_executable_folder() {
 }
 
 void raise_window_event(const WindowDescription& description, std::int32_t number) {
-    EventRecord record;
-    record.window = description.window.id;
-    record.control = description.window.id;
-    record.event = number;
+    EventRecord record = window_event(description, number);
     raise_event(record);
 }
 

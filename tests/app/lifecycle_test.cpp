@@ -144,28 +144,15 @@ class FatalPathShell final : public Shell {
     INT_PTR open_web_address(const wchar_t*) override { ExitProcess(7); }
 };
 
-// The main window's description, but a top-level window that cannot exist:
-// a child window with no parent.
-constexpr WindowRecord kImpossibleWindow = {
-    .id = 1,
-    .title = L"Vorlane",
-    .width = 382,
-    .height = 267,
-    .style = WS_CHILD | WS_CAPTION,
-    .ex_style = 0,
-    .icon = L"DEFAULT_ICON",
-    .background = RGB(255, 255, 255),
-    .escape_closes = true,
-    .enter_moves_focus = false,
-    .f1_opens_help = false,
-    .visible = true,
-};
-
 void start_with_impossible_window() {
     FatalPathShell shell;
     use_shell(&shell);
+    // The main window's description, but a top-level window that cannot
+    // exist: a child window with no parent.
     const WindowDescription& real = main_window_description();
-    const WindowDescription impossible = {kImpossibleWindow, real.controls, real.bindings};
+    WindowRecord window = real.window;
+    window.style = WS_CHILD | WS_CAPTION;
+    const WindowDescription impossible = {window, real.controls, real.bindings};
     start(impossible);
     ExitProcess(6); // start returned instead of ending the process
 }
