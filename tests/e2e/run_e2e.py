@@ -149,8 +149,8 @@ class App:
         self.output_path = session.folder / f"app{len(session.apps) + 1}.out"
         with open(self.output_path, "wb") as output:
             self.process = subprocess.Popen(
-                [session.env["WINE"], E2E + "\\vorlane.exe", *args],
-                env=session.env, stdout=output, stderr=subprocess.STDOUT,
+                [session.env["WINE"], session.app_path, *args],
+                env=session.app_env, stdout=output, stderr=subprocess.STDOUT,
                 preexec_fn=die_with_parent)
         self.pid = None  # the Windows process id, known once its window is up
         self.hwnd = None
@@ -238,6 +238,10 @@ class Session:
         self.env = dict(suite.env, WINEPREFIX=str(self.prefix), DISPLAY=suite.display,
                         LC_ALL=suite.locale)
         self.e2e = self.prefix / "drive_c" / "e2e"
+        # Where vorlane.exe is started from, and its environment (a case may
+        # start it from another folder, or with other Wine settings).
+        self.app_path = E2E + "\\vorlane.exe"
+        self.app_env = self.env
         self.apps = []
         self.background = []  # probes running in the background
         self.started = time.monotonic()

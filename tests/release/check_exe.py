@@ -1,15 +1,26 @@
 #!/usr/bin/env python3
 """Checks what was released: a 32-bit Windows GUI executable that needs no
-DLL but Windows' own, carries its icon, banner and version 1.0.0.0, and
-declares neither visual styles nor DPI awareness (it has no manifest).
+DLL but Windows' own known DLLs, carries its icon, banner and version
+1.0.0.0, declares neither visual styles nor DPI awareness (it has no
+manifest), and is stripped: no time stamp, no symbol table, no debug
+sections, no path of the machine that built it.
 
-Usage: check_exe.py EXE [--machine i386|amd64]
+Usage: check_exe.py EXE [--machine i386|amd64] [--build-path PATH]...
 """
+import argparse
+import re
 import struct
 import sys
 
+# Known DLLs: Windows always loads these from its system folder, whatever
+# lies beside the exe (HKLM\System\CurrentControlSet\Control\Session
+# Manager\KnownDLLs). Any other DLL imported by name would be looked for in
+# the exe's own folder first.
 SYSTEM_DLLS = {"kernel32.dll", "user32.dll", "gdi32.dll", "shell32.dll", "ole32.dll",
                "msvcrt.dll", "advapi32.dll"}
+# libgcc's start-up code asks GetModuleHandle for its DLL, only to use a copy
+# that is already loaded: it never loads one.
+LOOKED_UP_ONLY = {"libgcc_s_dw2-1.dll"}
 MACHINES = {"i386": (0x14C, 0x10B), "amd64": (0x8664, 0x20B)}
 RT_ICON, RT_RCDATA, RT_GROUP_ICON, RT_VERSION, RT_MANIFEST = 3, 10, 14, 16, 24
 
@@ -19,17 +30,27 @@ class Pe:
         self.data = data
         pe = struct.unpack_from("<I", data, 0x3C)[0]
         assert data[pe:pe + 4] == b"PE\0\0", "no PE signature"
-        self.machine, sections, _, _, _, optional_size, _ = struct.unpack_from("<HHIIIHH", data, pe + 4)
+        (self.machine, sections, self.timestamp, self.symbol_table, self.symbols,
+         optional_size, _) = struct.unpack_from("<HHIIIHH", data, pe + 4)
         opt = pe + 24
         self.magic = struct.unpack_from("<H", data, opt)[0]
         self.subsystem = struct.unpack_from("<H", data, opt + 68)[0]
         dirs = opt + (96 if self.magic == 0x10B else 112)
         self.dirs = [struct.unpack_from("<II", data, dirs + 8 * i) for i in range(16)]
         self.sections = []
+        self.section_names = []
         table = opt + optional_size
+        strings = self.symbol_table + 18 * self.symbols
         for i in range(sections):
-            _, vsize, vaddr, rsize, raddr = struct.unpack_from("<8sIIII", data, table + 40 * i)
+            name, vsize, vaddr, rsize, raddr = struct.unpack_from("<8sIIII", data, table + 40 * i)
             self.sections.append((vaddr, max(vsize, rsize), raddr))
+            name = name.rstrip(b"\0").decode("ascii", "replace")
+            # A name longer than 8 characters ("/4") is an offset into the
+            # string table that follows the symbol table.
+            if name.startswith("/") and self.symbol_table:
+                start = strings + int(name[1:])
+                name = data[start:data.index(b"\0", start)].decode("ascii", "replace")
+            self.section_names.append(name)
 
     def offset(self, rva):
         for vaddr, size, raddr in self.sections:
@@ -82,10 +103,31 @@ def version_of(block):
     return split(file_ms, file_ls), split(product_ms, product_ls)
 
 
+def dll_names(data):
+    """Every DLL name in the file, ANSI or UTF-16: the static imports, the
+    delay imports (loaded by name on first use) and any other name handed to
+    LoadLibrary or GetModuleHandle."""
+    ansi = re.findall(rb"[A-Za-z0-9_.-]+\.dll", data, re.I)
+    wide = re.findall(rb"(?:[A-Za-z0-9_.-]\0)+\.\0[dD]\0[lL]\0[lL]\0", data)
+    return {n.decode("ascii").lower() for n in ansi} | {
+        n.decode("utf-16-le").lower() for n in wide}
+
+
+def holds(data, text):
+    """Whether the bytes hold the text, in ANSI/UTF-8 or in UTF-16."""
+    return text.encode() in data or text.encode("utf-16-le") in data
+
+
 def main():
-    path = sys.argv[1]
-    machine = sys.argv[3] if len(sys.argv) > 3 and sys.argv[2] == "--machine" else "i386"
-    pe = Pe(open(path, "rb").read())
+    parser = argparse.ArgumentParser()
+    parser.add_argument("exe")
+    parser.add_argument("--machine", choices=MACHINES, default="i386")
+    parser.add_argument("--build-path", action="append", default=[],
+                        help="a folder of the build machine that the exe must not name")
+    options = parser.parse_args()
+    machine = options.machine
+    data = open(options.exe, "rb").read()
+    pe = Pe(data)
     failures = []
 
     def check(ok, what):
@@ -97,6 +139,8 @@ def main():
     check(pe.subsystem == 2, "Windows GUI subsystem")
     imports = sorted(name.lower() for name in pe.imports())
     check(set(imports) <= SYSTEM_DLLS, "imports only system DLLs: %s" % ", ".join(imports))
+    others = sorted(dll_names(data) - SYSTEM_DLLS - LOOKED_UP_ONLY)
+    check(not others, "names no DLL but known ones: %s" % (", ".join(others) or "none other"))
     resources = pe.resources()
     check("DEFAULT_ICON" in resources.get(RT_GROUP_ICON, {}), "group icon DEFAULT_ICON")
     group = resources.get(RT_GROUP_ICON, {}).get("DEFAULT_ICON", b"\0" * 6)
@@ -111,7 +155,14 @@ def main():
     versions = [version_of(block) for block in resources.get(RT_VERSION, {}).values()]
     check(versions == [((1, 0, 0, 0), (1, 0, 0, 0))], "file and product version 1.0.0.0")
     check(RT_MANIFEST not in resources, "no manifest: classic controls, not DPI-aware")
-    print("release: %d passed, %d failed" % (9 - len(failures), len(failures)))
+    check(pe.timestamp == 0, "no time stamp in the PE header: %#x" % pe.timestamp)
+    check(pe.symbols == 0, "no symbol table: %d symbols" % pe.symbols)
+    debug = [n for n in pe.section_names if n.startswith(".debug")]
+    check(not debug, "no debug sections: %s" % (", ".join(debug) or "none"))
+    named = [p for p in options.build_path if holds(data, p)]
+    check(not named, "names no folder of the build machine: %s" % (", ".join(named) or "none"))
+    checks = 14
+    print("release: %d passed, %d failed" % (checks - len(failures), len(failures)))
     return 1 if failures else 0
 
 

@@ -1,0 +1,74 @@
+#!/usr/bin/env python3
+"""Builds the product again from a copy of the sources in another folder, into
+another build folder, and compares the result byte for byte with the released
+exe: a clean build of the same sources must give the same file wherever it is
+made, so that anyone can check a download against its source.
+
+Usage: rebuild_elsewhere.py --source ROOT --libpng DIR --exe RELEASED --work DIR
+"""
+import argparse
+import hashlib
+import shutil
+import subprocess
+import sys
+from pathlib import Path
+
+
+def source_files(root):
+    """The files of the work tree that git knows or would add (so that local
+    changes count, as they do in the released build); every file when the
+    tree is not a git checkout."""
+    if (root / ".git").exists() and shutil.which("git"):
+        listed = subprocess.run(
+            ["git", "-C", str(root), "ls-files", "-z", "--cached", "--others", "--exclude-standard"],
+            check=True, capture_output=True).stdout.decode().split("\0")
+        return [root / name for name in listed if name and (root / name).is_file()]
+    skip = {".git", ".deps", "build", "build-tests"}
+    return [p for p in root.rglob("*") if p.is_file() and not skip & set(p.relative_to(root).parts)]
+
+
+def digest(path):
+    data = path.read_bytes()
+    return hashlib.sha256(data).hexdigest(), len(data)
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--source", required=True)
+    parser.add_argument("--libpng", required=True)
+    parser.add_argument("--exe", required=True)
+    parser.add_argument("--work", required=True)
+    options = parser.parse_args()
+    root, work = Path(options.source).resolve(), Path(options.work).resolve()
+    released = Path(options.exe)
+
+    shutil.rmtree(work, ignore_errors=True)
+    copy = work / "elsewhere" / "src"
+    for path in source_files(root):
+        target = copy / path.relative_to(root)
+        target.parent.mkdir(parents=True, exist_ok=True)
+        shutil.copy2(path, target)
+    shutil.copytree(options.libpng, copy / ".deps" / "libpng", symlinks=True)
+    build = work / "other-build"
+    subprocess.run(["cmake", "-S", str(copy), "-B", str(build), "-G", "Ninja",
+                    f"-DCMAKE_TOOLCHAIN_FILE={copy}/cmake/i686-w64-mingw32.cmake",
+                    "-DCMAKE_BUILD_TYPE=Release", "-DBUILD_TESTING=OFF"],
+                   check=True, stdout=subprocess.DEVNULL)
+    subprocess.run(["cmake", "--build", str(build), "--target", "vorlane"],
+                   check=True, stdout=subprocess.DEVNULL)
+
+    first, second = digest(released), digest(build / "vorlane.exe")
+    print(f"released:  {first[0]}  {first[1]} bytes  {released}")
+    print(f"rebuilt:   {second[0]}  {second[1]} bytes  {build / 'vorlane.exe'}")
+    if first != second:
+        a, b = released.read_bytes(), (build / "vorlane.exe").read_bytes()
+        at = next((i for i, (x, y) in enumerate(zip(a, b)) if x != y), min(len(a), len(b)))
+        print(f"FAIL the two builds differ, first at byte {at:#x}")
+        return 1
+    print("ok   the same bytes from another folder")
+    shutil.rmtree(work, ignore_errors=True)
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
