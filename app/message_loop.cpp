@@ -111,7 +111,10 @@ bool pre_translate(const MSG& message) {
     const bool keyboard = message.message >= WM_KEYFIRST && message.message <= WM_SYSDEADCHAR;
     if (keyboard && !IsWindowEnabled(message.hwnd)) return false;
 
-    if (message.message == WM_KEYDOWN) {
+    // Keys come as WM_SYSKEYDOWN with Alt held, and also without it while the
+    // active window has no focus (minimised while active): the key state,
+    // not the message, tells whether Alt is down.
+    if (message.message == WM_KEYDOWN || message.message == WM_SYSKEYDOWN) {
         if (handle_key(loaded, *description, message)) return true;
     }
 
