@@ -114,6 +114,24 @@ TEST_F(KeyboardTest, KeysToADisabledWindowAreLeftAlone) {
     EnableWindow(window, TRUE);
 }
 
+TEST(KeyboardMessageTest, RangeIsWmKeydownTo0x0108) {
+    struct RangeCase {
+        UINT message;
+        bool keyboard;
+    };
+    constexpr RangeCase kCases[] = {
+        {0x00FF, false}, // WM_INPUT
+        {0x0100, true},  // WM_KEYDOWN
+        {0x0104, true},  // WM_SYSKEYDOWN
+        {0x0107, true},  // WM_SYSDEADCHAR
+        {0x0108, true},  // the old WM_KEYLAST
+        {0x0109, false}, // WM_UNICHAR
+        {0x0200, false}, // WM_MOUSEMOVE
+    };
+    for (const RangeCase& c : kCases)
+        EXPECT_EQ(is_keyboard_message(c.message), c.keyboard) << std::hex << c.message;
+}
+
 TEST_F(KeyboardTest, KeysOfAWindowItOwnsAreNotItsOwn) {
     // An owned popup is no control of the window: its Escape closes nothing.
     HWND popup = CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 10, 10, window, nullptr,
