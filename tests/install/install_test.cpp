@@ -175,6 +175,61 @@ TEST_F(InstallTest, ShellThatCannotOpenTheFileIsReportedWithThePath) {
     EXPECT_EQ(read_file(path), bytes_of(high_spec_preset())) << "there to import by hand";
 }
 
+// The system's wording for a Win32 error code, without its line break.
+std::wstring system_text(DWORD error) {
+    wchar_t text[512] = {};
+    DWORD length = FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+                                  nullptr, error, 0, text, 512, nullptr);
+    while (length > 0 && (text[length - 1] == L'\r' || text[length - 1] == L'\n'))
+        text[--length] = L'\0';
+    return text;
+}
+
+struct ShellFailureCase {
+    INT_PTR value;
+    const wchar_t* reason;
+    // 0 and 26 to 32 are the shell's own codes: the Win32 error of the same
+    // number means something else, and its text must not appear.
+    bool shell_only;
+};
+
+// Every failure that ShellExecute documents, with what it means.
+const ShellFailureCase kShellFailures[] = {
+    {0, L"系统内存或资源不足。", true},
+    {ERROR_FILE_NOT_FOUND, L"找不到指定的文件。", false},
+    {ERROR_PATH_NOT_FOUND, L"找不到指定的路径。", false},
+    {SE_ERR_ACCESSDENIED, L"系统拒绝访问指定的文件。", false},
+    {SE_ERR_OOM, L"内存不足，无法完成操作。", false},
+    {ERROR_BAD_FORMAT, L"打开此类文件的程序无效（不是 Win32 程序，或程序映像有误）。", false},
+    {SE_ERR_SHARE, L"发生共享冲突。", true},
+    {SE_ERR_ASSOCINCOMPLETE, L"此类文件的关联不完整或无效。", true},
+    {SE_ERR_DDETIMEOUT, L"DDE 请求超时，事务未能完成。", true},
+    {SE_ERR_DDEFAIL, L"DDE 事务失败。", true},
+    {SE_ERR_DDEBUSY, L"其他 DDE 事务正在处理中，此 DDE 事务未能完成。", true},
+    {SE_ERR_NOASSOC, L"没有与此类文件关联的程序。", true},
+    {SE_ERR_DLLNOTFOUND, L"找不到指定的动态链接库。", true},
+    // Not documented: the number itself.
+    {4, L"Windows 外壳返回错误代码 4。", true},
+};
+
+TEST_F(InstallTest, EachShellFailureIsToldWithItsOwnReason) {
+    const std::wstring path = in_scratch(high_spec_preset());
+    for (const ShellFailureCase& c : kShellFailures) {
+        SCOPED_TRACE(c.value);
+        shell.calls.clear();
+        shell.document_result = c.value;
+        install_preset(high_spec_preset());
+        ASSERT_EQ(shell.calls.size(), 3u);
+        ASSERT_EQ(shell.calls[2].kind, Kind::Box);
+        const std::wstring& text = shell.calls[2].text;
+        EXPECT_EQ(text, L"无法打开预设文件，请手动导入：\r\n" + path + L"\r\n\r\n" + c.reason);
+        const std::wstring misleading = system_text(static_cast<DWORD>(c.value));
+        if (c.shell_only && !misleading.empty()) {
+            EXPECT_EQ(text.find(misleading), std::wstring::npos) << "the Win32 error's text";
+        }
+    }
+}
+
 TEST_F(InstallTest, WithoutATemporaryFolderTheFileLandsInTheCurrentFolder) {
     // A folder longer than GetTempPath's buffer: the system reports none.
     point_temp_at(L"C:\\" + std::wstring(300, L'x'));
