@@ -564,9 +564,8 @@ def associate(session, folder, preset, staged):
 
 
 # The system's reasons that fit each fault, whichever call meets it first
-# (Wine 8 gives the first of each: GetTempFileName reports a missing folder as
-# ERROR_DIRECTORY, and replacing an open file or a directory as access denied).
-MISSING_FOLDER = (267, 3)  # ERROR_DIRECTORY, ERROR_PATH_NOT_FOUND
+# (Wine 8 reports replacing an open file or a directory as access denied).
+MISSING_FOLDER = (3,)  # ERROR_PATH_NOT_FOUND
 IN_USE = (5, 32)  # ERROR_ACCESS_DENIED, ERROR_SHARING_VIOLATION
 DIRECTORY = (5, 80, 183)  # ERROR_ACCESS_DENIED, ERROR_FILE_EXISTS, ERROR_ALREADY_EXISTS
 DISK_FULL = (112, 39)  # ERROR_DISK_FULL, ERROR_HANDLE_DISK_FULL

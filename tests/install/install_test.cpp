@@ -175,6 +175,48 @@ TEST_F(InstallTest, ShellThatCannotOpenTheFileIsReportedWithThePath) {
     EXPECT_EQ(read_file(path), bytes_of(high_spec_preset())) << "there to import by hand";
 }
 
+// Whether a file can be made at `path` by itself (it is removed again).
+bool can_write_directly(const std::wstring& path) {
+    HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return false;
+    CloseHandle(file);
+    DeleteFileW(path.c_str());
+    return true;
+}
+
+TEST_F(InstallTest, WritesWhereverTheFileItselfCanBeWritten) {
+    // Final paths around MAX_PATH, the longest that Windows opens without
+    // the \\?\ prefix being MAX_PATH - 1 characters. Their folders are all
+    // longer than the MAX_PATH - 14 that GetTempFileName accepts.
+    const Preset& preset = default_preset();
+    const std::size_t name = lstrlenW(preset.file_name);
+    bool longest_written = false;
+    for (std::size_t length : {MAX_PATH - 2, MAX_PATH - 1, MAX_PATH, MAX_PATH + 1}) {
+        SCOPED_TRACE(length);
+        std::wstring folder = scratch + L"\\" + std::to_wstring(length);
+        ASSERT_TRUE(CreateDirectoryW(folder.c_str(), nullptr));
+        const std::size_t wanted = length - 1 - name;
+        ASSERT_LT(folder.size() + 2, wanted);
+        folder += L"\\" + std::wstring(wanted - folder.size() - 1, L'd');
+        ASSERT_TRUE(CreateDirectoryW(folder.c_str(), nullptr)) << GetLastError();
+        const std::wstring path = folder + L"\\" + preset.file_name;
+        ASSERT_EQ(path.size(), length);
+        const bool writable = can_write_directly(path);
+        if (length == MAX_PATH - 1) longest_written = writable;
+
+        point_temp_at(folder);
+        shell.calls.clear();
+        install_preset(preset);
+        EXPECT_EQ(read_file(path) == bytes_of(preset), writable);
+        ASSERT_EQ(shell.count(Kind::Document), writable ? 1 : 0);
+        if (writable) {
+            EXPECT_EQ(shell.calls[1].text, path);
+        }
+        EXPECT_EQ(listing(folder).size(), writable ? 1u : 0u) << "no partial file is left";
+    }
+    EXPECT_TRUE(longest_written) << "a path of MAX_PATH - 1 characters could not be written";
+}
+
 // The system's wording for a Win32 error code, without its line break.
 std::wstring system_text(DWORD error) {
     wchar_t text[512] = {};
