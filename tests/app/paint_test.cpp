@@ -1,8 +1,9 @@
 #include "app/picture_box.h"
 #include "main_window_fixture.h"
-#include "platform/embedded_data.h"
 #include "platform/handle.h"
 #include "platform/png_image.h"
+#include "tests/support/banner_pixels.h"
+#include "tests/support/palette_png.h"
 #include "tests/support/screenshot.h"
 
 #include <gtest/gtest.h>
@@ -12,7 +13,6 @@
 namespace vorlane::testing {
 namespace {
 
-constexpr POINT kBannerAt = {78, 12};
 constexpr POINT kNoteAt = {20, 184};
 
 COLORREF image_pixel(const BgraImage& image, int x, int y) {
@@ -39,19 +39,66 @@ TEST_F(PaintTest, WindowIsWhiteAndTheNoteSitsOnButtonFace) {
     EXPECT_GT(dark, 10);
 }
 
-TEST_F(PaintTest, BannerIsDrawnAtItsOwnSizeAndItsLastColumnIsCutOff) {
-    const BgraImage banner = decode_png(embedded_data(L"BANNER"));
-    ASSERT_EQ(banner.width, 200);
-    ASSERT_EQ(banner.height, 66);
+TEST_F(PaintTest, BannerShowsTheArtworksOwnColours) {
     const Screenshot shot(window);
-    int mismatches = 0;
-    for (int y = 0; y < 66; ++y)
-        for (int x = 0; x < 199; ++x)
-            mismatches += shot.at(kBannerAt.x + x, kBannerAt.y + y) != image_pixel(banner, x, y);
-    EXPECT_EQ(mismatches, 0);
-    // Column 200 of the image would fall outside the 199-pixel box.
-    for (int y = 0; y < 66; ++y)
-        EXPECT_EQ(shot.at(kBannerAt.x + 199, kBannerAt.y + y), RGB(255, 255, 255)) << y;
+    for (const BannerPixel& p : kBannerPixels) {
+        SCOPED_TRACE(::testing::Message() << p.x << "," << p.y);
+        EXPECT_EQ(shot.at(kBannerAt.x + p.x, kBannerAt.y + p.y), p.colour);
+    }
+}
+
+// A fixture in the banner's place, 200 x 66 like it, with four bands: fully
+// transparent, partly transparent, opaque, and a last column of its own.
+constexpr int kClear = 0, kPartly = 1, kOpaque = 2, kLast = 3;
+const std::vector<PaletteEntry> kFixturePalette = {
+    {255, 0, 0, 0},      // transparent: its colour must not show
+    {0, 0, 255, 64},     // a quarter opaque
+    {200, 100, 50, 255}, // opaque, red and blue apart
+    {0, 255, 0, 255},    // the last column, unlike anything near it
+};
+
+int fixture_band(int x, int) {
+    return x < 50 ? kClear : x < 100 ? kPartly : x < 199 ? kOpaque : kLast;
+}
+
+class FixtureBannerTest : public PaintTest {
+  protected:
+    void SetUp() override {
+        PaintTest::SetUp();
+        auto* box = reinterpret_cast<PictureBox*>(GetWindowLongPtrW(control(100), GWLP_USERDATA));
+        ASSERT_NE(box, nullptr);
+        const std::vector<std::uint8_t> png = palette_png(200, 66, kFixturePalette, fixture_band);
+        box->image = decode_png(png);
+        ASSERT_EQ(box->image.width, 200);
+    }
+};
+
+TEST_F(FixtureBannerTest, TransparencyBlendsWithTheButtonFace) {
+    // The system's button face in the test prefix; the half-transparent
+    // colour is worked out from it below, truncating.
+    ASSERT_EQ(GetSysColor(COLOR_BTNFACE), RGB(245, 245, 245));
+    const Screenshot shot(window);
+    for (int y : {0, 33, 65}) {
+        SCOPED_TRACE(y);
+        const int top = kBannerAt.y + y;
+        EXPECT_EQ(shot.at(kBannerAt.x, top), RGB(245, 245, 245));
+        EXPECT_EQ(shot.at(kBannerAt.x + 49, top), RGB(245, 245, 245));
+        // (64 * 0 + 191 * 245) / 255 = 183.5, (64 * 255 + 191 * 245) / 255 = 247.5
+        EXPECT_EQ(shot.at(kBannerAt.x + 50, top), RGB(183, 183, 247));
+        EXPECT_EQ(shot.at(kBannerAt.x + 99, top), RGB(183, 183, 247));
+        EXPECT_EQ(shot.at(kBannerAt.x + 100, top), RGB(200, 100, 50));
+    }
+}
+
+TEST_F(FixtureBannerTest, TheImagesLastColumnIsCutOff) {
+    // The box is 199 pixels wide; the image's 200th column would fall on the
+    // window's white background beside it.
+    const Screenshot shot(window);
+    for (int y = 0; y < 66; ++y) {
+        SCOPED_TRACE(y);
+        EXPECT_EQ(shot.at(kBannerAt.x + 198, kBannerAt.y + y), RGB(200, 100, 50));
+        EXPECT_EQ(shot.at(kBannerAt.x + 199, kBannerAt.y + y), RGB(255, 255, 255));
+    }
 }
 
 TEST_F(PaintTest, RepaintsMakeNoLastingObjects) {
