@@ -102,9 +102,14 @@ TEST_F(FixtureBannerTest, TheImagesLastColumnIsCutOff) {
 }
 
 TEST_F(PaintTest, RepaintsMakeNoLastingObjects) {
+    constexpr int kRepaints = 200;
     const long before = live_gui_objects();
-    for (int i = 0; i < 200; ++i)
+    const long made_before = gui_objects_made();
+    for (int i = 0; i < kRepaints; ++i)
         RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+    // Each repaint makes the note's font and the banner's bitmap and memory
+    // DC: a count that did not see them is no count.
+    ASSERT_GE(gui_objects_made() - made_before, 3L * kRepaints);
     EXPECT_EQ(live_gui_objects(), before);
 }
 
