@@ -332,6 +332,7 @@ def handed_over(session, app, entry, path):
     check(int(entry["parent"]) == app.pid,
           f"the handler was started by process {entry['parent']}, expected {app.pid}")
     check(entry["show"] == str(SW_SHOWNORMAL), f"the handler got show {entry['show']}")
+    e2e.check_started_in_app_folder(entry, "the handler")
 
 
 def check_installed(session, app, folder, preset, opened, web):
