@@ -1,3 +1,4 @@
+#include "app/note_label.h"
 #include "app/picture_box.h"
 #include "main_window_fixture.h"
 #include "platform/handle.h"
@@ -111,6 +112,91 @@ TEST_F(PaintTest, RepaintsMakeNoLastingObjects) {
     // DC: a count that did not see them is no count.
     ASSERT_GE(gui_objects_made() - made_before, 3L * kRepaints);
     EXPECT_EQ(live_gui_objects(), before);
+}
+
+inline void delete_enh_metafile(HENHMETAFILE metafile) { DeleteEnhMetaFile(metafile); }
+using UniqueEnhMetaFile = Unique<HENHMETAFILE, delete_enh_metafile>;
+
+// What painting a window into an enhanced metafile recorded: the fonts made,
+// and each piece of text drawn with where and how.
+struct Recording {
+    struct Text {
+        std::wstring text;
+        POINTL at;
+        DWORD options; // ExtTextOut's ETO_ flags
+    };
+    std::vector<LOGFONTW> fonts;
+    std::vector<Text> texts;
+};
+
+Recording record_painting(HWND window) {
+    HDC screen = GetDC(window);
+    HDC metafile_dc = CreateEnhMetaFileW(screen, nullptr, nullptr, nullptr);
+    ReleaseDC(window, screen);
+    SendMessageW(window, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(metafile_dc), PRF_CLIENT);
+    const UniqueEnhMetaFile metafile(CloseEnhMetaFile(metafile_dc));
+    std::vector<std::uint32_t> words(GetEnhMetaFileBits(metafile.get(), 0, nullptr) / 4);
+    GetEnhMetaFileBits(metafile.get(), static_cast<UINT>(words.size() * 4),
+                       reinterpret_cast<BYTE*>(words.data()));
+
+    Recording recording;
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(words.data());
+    for (std::size_t at = 0; at + sizeof(EMR) <= words.size() * 4;) {
+        const auto* record = reinterpret_cast<const EMR*>(bytes + at);
+        if (record->nSize < sizeof(EMR)) break;
+        if (record->iType == EMR_EXTCREATEFONTINDIRECTW) {
+            recording.fonts.push_back(
+                reinterpret_cast<const EMREXTCREATEFONTINDIRECTW*>(record)->elfw.elfLogFont);
+        } else if (record->iType == EMR_EXTTEXTOUTW) {
+            const EMRTEXT& text = reinterpret_cast<const EMREXTTEXTOUTW*>(record)->emrtext;
+            const auto* chars = reinterpret_cast<const wchar_t*>(bytes + at + text.offString);
+            recording.texts.push_back(
+                {std::wstring(chars, text.nChars), text.ptlReference, text.fOptions});
+        }
+        at += record->nSize;
+    }
+    return recording;
+}
+
+TEST_F(PaintTest, NoteIsDrawnInItsOwnFontLeftAlignedWrappedAndUnclipped) {
+    HWND note = control(130);
+    const Recording recording = record_painting(note);
+
+    ASSERT_EQ(recording.fonts.size(), 1u);
+    const LOGFONTW& font = recording.fonts[0];
+    EXPECT_EQ(font.lfHeight, -14);
+    EXPECT_STREQ(font.lfFaceName, L"微软雅黑");
+    EXPECT_EQ(font.lfWeight, FW_NORMAL);
+    EXPECT_EQ(font.lfQuality, PROOF_QUALITY);
+
+    // The text runs over more than one line of the 334-pixel label, each
+    // from its left edge, none clipped to the label.
+    ASSERT_GE(recording.texts.size(), 2u);
+    std::wstring drawn;
+    for (std::size_t i = 0; i < recording.texts.size(); ++i) {
+        const Recording::Text& line = recording.texts[i];
+        SCOPED_TRACE(i);
+        EXPECT_EQ(line.at.x, 0);
+        if (i > 0) {
+            EXPECT_GT(line.at.y, recording.texts[i - 1].at.y);
+        }
+        EXPECT_EQ(line.options & ETO_CLIPPED, 0u);
+        drawn += line.text;
+    }
+    wchar_t text[256] = {};
+    GetWindowTextW(note, text, 256);
+    EXPECT_EQ(drawn, text);
+    // DT_VCENTER has no effect on wrapped text: only the value shows it.
+    EXPECT_EQ(kNoteTextFormat, 0x114u);
+}
+
+TEST_F(PaintTest, NoteTakesAmpersandsAsPrefixes) {
+    HWND note = control(130);
+    SetWindowTextW(note, L"A&&B &C");
+    std::wstring drawn;
+    for (const Recording::Text& piece : record_painting(note).texts)
+        drawn += piece.text;
+    EXPECT_EQ(drawn, L"A&B C");
 }
 
 struct BlendCase {
