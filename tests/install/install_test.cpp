@@ -217,6 +217,88 @@ TEST_F(InstallTest, WritesWhereverTheFileItselfCanBeWritten) {
     EXPECT_TRUE(longest_written) << "a path of MAX_PATH - 1 characters could not be written";
 }
 
+// The names of files made in or moved into a folder, as the system reports
+// them from the moment the watch starts.
+class FolderWatch {
+  public:
+    explicit FolderWatch(const std::wstring& folder)
+        : folder_(CreateFileW(folder.c_str(), FILE_LIST_DIRECTORY,
+                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                              OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OVERLAPPED,
+                              nullptr)),
+          event_(CreateEventW(nullptr, TRUE, FALSE, nullptr)) {
+        arm();
+    }
+    ~FolderWatch() {
+        if (folder_ != INVALID_HANDLE_VALUE) {
+            CancelIo(folder_);
+            CloseHandle(folder_);
+        }
+        if (event_) CloseHandle(event_);
+    }
+    FolderWatch(const FolderWatch&) = delete;
+    FolderWatch& operator=(const FolderWatch&) = delete;
+
+    bool armed() const { return armed_; }
+
+    // Every name reported until `last` was made or moved in; false if the
+    // system reported nothing for ten seconds (the bound of the wait).
+    bool names_until(const std::wstring& last, std::vector<std::wstring>& names) {
+        for (;;) {
+            if (WaitForSingleObject(event_, 10000) != WAIT_OBJECT_0) return false;
+            DWORD size = 0;
+            if (!GetOverlappedResult(folder_, &overlapped_, &size, FALSE)) return false;
+            bool seen = false;
+            for (DWORD at = 0; size > 0;) {
+                const auto* entry = reinterpret_cast<const FILE_NOTIFY_INFORMATION*>(buffer_ + at);
+                const std::wstring name(entry->FileName, entry->FileNameLength / sizeof(wchar_t));
+                if (entry->Action == FILE_ACTION_ADDED ||
+                    entry->Action == FILE_ACTION_RENAMED_NEW_NAME) {
+                    names.push_back(name);
+                    seen = seen || name == last;
+                }
+                if (entry->NextEntryOffset == 0) break;
+                at += entry->NextEntryOffset;
+            }
+            if (seen) return true;
+            arm();
+            if (!armed_) return false;
+        }
+    }
+
+  private:
+    void arm() {
+        ResetEvent(event_);
+        overlapped_ = {};
+        overlapped_.hEvent = event_;
+        armed_ =
+            ReadDirectoryChangesW(folder_, buffer_, sizeof buffer_, FALSE,
+                                  FILE_NOTIFY_CHANGE_FILE_NAME, nullptr, &overlapped_, nullptr);
+    }
+
+    HANDLE folder_;
+    HANDLE event_;
+    OVERLAPPED overlapped_ = {};
+    alignas(DWORD) std::uint8_t buffer_[16384] = {};
+    bool armed_ = false;
+};
+
+TEST_F(InstallTest, MakesNoNameLongerThanTheFileItself) {
+    // Where the final path is as long as Windows allows, any longer name in
+    // the same folder could not be made: the write may use none.
+    for (const Preset& preset : preset_table()) {
+        SCOPED_TRACE(::testing::PrintToString(std::wstring(preset.file_name)));
+        FolderWatch watch(scratch);
+        ASSERT_TRUE(watch.armed());
+        install_preset(preset);
+        std::vector<std::wstring> names;
+        ASSERT_TRUE(watch.names_until(preset.file_name, names));
+        for (const std::wstring& name : names)
+            EXPECT_LE(name.size(), std::wstring(preset.file_name).size())
+                << ::testing::PrintToString(name);
+    }
+}
+
 // The system's wording for a Win32 error code, without its line break.
 std::wstring system_text(DWORD error) {
     wchar_t text[512] = {};
