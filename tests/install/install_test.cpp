@@ -108,6 +108,25 @@ TEST_F(InstallTest, ReplacesALongerLeftoverAndLeavesTheOtherPresetAlone) {
     EXPECT_EQ(shell.count(Kind::Document), 2);
 }
 
+TEST_F(InstallTest, NewFilesLeftOverFromEarlierWritesAreNotTakenOver) {
+    // What an interrupted write would leave: the file's name with its last
+    // character changed. Another copy of the program may be writing it.
+    const std::wstring path = in_scratch(default_preset());
+    const std::wstring stem = path.substr(0, path.size() - 1);
+    for (const wchar_t* last : {L"~", L"0"})
+        write_file(stem + last, "somebody else's");
+
+    install_preset(default_preset());
+
+    EXPECT_EQ(read_file(path), bytes_of(default_preset()));
+    for (const wchar_t* last : {L"~", L"0"})
+        EXPECT_EQ(read_file(stem + last),
+                  (std::vector<std::uint8_t>{'s', 'o', 'm', 'e', 'b', 'o', 'd', 'y', ' ', 'e', 'l',
+                                             's', 'e', '\'', 's'}));
+    EXPECT_EQ(listing(scratch).size(), 3u) << "nothing else is left behind";
+    EXPECT_EQ(shell.count(Kind::Document), 1);
+}
+
 TEST_F(InstallTest, WorksInAFolderWhoseNameHasNoGbkForm) {
     const std::wstring folder = scratch + L"\\사용자 Ω";
     CreateDirectoryW(folder.c_str(), nullptr);
