@@ -102,16 +102,25 @@ bool handle_key(HWND loaded, const WindowDescription& description, const MSG& me
 
 bool loop_started() { return g_loop_started; }
 
+bool is_keyboard_message(UINT message) {
+    // WM_KEYLAST names 0x0108 or 0x0109 (WM_UNICHAR) depending on the
+    // Windows version built for: the range ends at 0x0108 whatever it says.
+    constexpr UINT kLastKeyboardMessage = 0x0108;
+    return message >= WM_KEYFIRST && message <= kLastKeyboardMessage;
+}
+
 bool pre_translate(const MSG& message) {
     HWND loaded = loaded_window_of(message.hwnd);
     if (!loaded) return false;
     const WindowDescription* description = description_of(loaded);
     if (!description) return false;
 
-    const bool keyboard = message.message >= WM_KEYFIRST && message.message <= WM_SYSDEADCHAR;
-    if (keyboard && !IsWindowEnabled(message.hwnd)) return false;
+    if (is_keyboard_message(message.message) && !IsWindowEnabled(message.hwnd)) return false;
 
-    if (message.message == WM_KEYDOWN) {
+    // Keys come as WM_SYSKEYDOWN with Alt held, and also without it while the
+    // active window has no focus (minimised while active): the key state,
+    // not the message, tells whether Alt is down.
+    if (message.message == WM_KEYDOWN || message.message == WM_SYSKEYDOWN) {
         if (handle_key(loaded, *description, message)) return true;
     }
 

@@ -13,6 +13,10 @@ bool loop_started();
 // for new ones; stops at a WM_QUIT, which stays in the queue.
 void pump_waiting_messages();
 
+// WM_KEYDOWN (0x0100) to 0x0108: the messages that pre_translate leaves
+// alone while the window they are for is disabled.
+bool is_keyboard_message(UINT message);
+
 // The loaded window's look at a message before it is translated and
 // dispatched: Tab and Shift+Tab move the focus, Escape closes the window, and
 // mouse and keyboard messages raise their events. True: consumed.

@@ -44,7 +44,7 @@ void paint_note_label(HWND label, HDC dc, const RECT& area, const FontSpec& spec
     const SelectGuard selected(dc, handle);
     SetBkMode(dc, TRANSPARENT);
     SetTextColor(dc, RGB(0, 0, 0));
-    DrawTextW(dc, text.get(), -1, &client, DT_LEFT | DT_WORDBREAK | DT_VCENTER | DT_NOCLIP);
+    DrawTextW(dc, text.get(), -1, &client, kNoteTextFormat);
 }
 
 LRESULT CALLBACK note_label_proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {

@@ -6,6 +6,11 @@
 
 namespace vorlane {
 
+// How the note's text is laid out: left-aligned, word-wrapped, not clipped
+// to the label, "&" taken as a prefix. DT_VCENTER changes nothing without
+// DT_SINGLELINE.
+inline constexpr UINT kNoteTextFormat = DT_LEFT | DT_WORDBREAK | DT_VCENTER | DT_NOCLIP;
+
 // Paints the note label: button-face background, then its window text in
 // black, left-aligned and word-wrapped, in a font made for this paint only.
 void paint_note_label(HWND label, HDC dc, const RECT& area, const FontSpec& font);

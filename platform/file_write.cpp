@@ -5,16 +5,26 @@
 namespace vorlane {
 namespace {
 
-// The folder part of `path` ("." for a bare name), for GetTempFileName.
-HeapText folder_of(const wchar_t* path) {
-    HeapText folder = join_texts({path});
-    wchar_t* text = folder.data();
-    wchar_t* last_separator = nullptr;
-    for (wchar_t* c = text; *c; ++c)
-        if (*c == L'\\' || *c == L'/') last_separator = c;
-    if (!last_separator) return join_texts({L"."});
-    last_separator[1] = L'\0';
-    return folder;
+// Marks that take the place of the file name's last character in the name
+// of the new file, tried in turn until one is free.
+constexpr wchar_t kPartialMarks[] = L"~0123456789";
+
+// `path` with its file name's last character (a surrogate pair counts as
+// one) replaced by `mark`: never longer than `path`, so it can be made
+// wherever `path` can. GetTempFileName would refuse folders longer than
+// MAX_PATH - 14 and make a name longer than the preset's. Absent when the
+// path has no file name or already ends in the mark.
+HeapText partial_path(const wchar_t* path, wchar_t mark) {
+    HeapText partial = join_texts({path});
+    wchar_t* text = partial.data();
+    int last = lstrlenW(text) - 1;
+    if (last < 0 || text[last] == L'\\' || text[last] == L'/' || text[last] == L':' ||
+        text[last] == mark)
+        return {};
+    if (last > 0 && IS_LOW_SURROGATE(text[last]) && IS_HIGH_SURROGATE(text[last - 1])) --last;
+    text[last] = mark;
+    text[last + 1] = L'\0';
+    return partial;
 }
 
 DWORD write_all(HANDLE file, std::span<const std::uint8_t> bytes) {
@@ -34,25 +44,30 @@ DWORD write_all(HANDLE file, std::span<const std::uint8_t> bytes) {
 WriteOutcome replace_file(const wchar_t* path, std::span<const std::uint8_t> bytes) {
     if (!path || !*path) return {false, ERROR_INVALID_NAME};
 
-    const HeapText folder = folder_of(path);
-    wchar_t partial[MAX_PATH + 16] = {};
-    if (!GetTempFileNameW(folder.get(), L"vln", 0, partial)) return {false, GetLastError()};
-
+    // CREATE_NEW: a name another copy of the program is writing right now,
+    // or a leftover, is never taken over.
     SECURITY_ATTRIBUTES inheritable = {sizeof inheritable, nullptr, TRUE};
-    HANDLE file = CreateFileW(partial, GENERIC_WRITE, 0, &inheritable, CREATE_ALWAYS,
-                              FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE) {
-        const DWORD error = GetLastError();
-        DeleteFileW(partial);
-        return {false, error};
+    HeapText partial;
+    HANDLE file = INVALID_HANDLE_VALUE;
+    DWORD error = ERROR_INVALID_NAME;
+    for (const wchar_t* mark = kPartialMarks; *mark && file == INVALID_HANDLE_VALUE; ++mark) {
+        partial = partial_path(path, *mark);
+        if (partial.absent()) continue;
+        file = CreateFileW(partial.get(), GENERIC_WRITE, 0, &inheritable, CREATE_NEW,
+                           FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (file != INVALID_HANDLE_VALUE) break;
+        error = GetLastError();
+        if (error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS) return {false, error};
     }
-    DWORD error = write_all(file, bytes);
+    if (file == INVALID_HANDLE_VALUE) return {false, error};
+
+    error = write_all(file, bytes);
     if (!CloseHandle(file) && error == ERROR_SUCCESS) error = GetLastError();
     if (error == ERROR_SUCCESS &&
-        !MoveFileExW(partial, path, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+        !MoveFileExW(partial.get(), path, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
         error = GetLastError();
     if (error != ERROR_SUCCESS) {
-        DeleteFileW(partial);
+        DeleteFileW(partial.get());
         return {false, error};
     }
     return {true, ERROR_SUCCESS};

@@ -20,6 +20,24 @@ class Shell {
     virtual INT_PTR open_web_address(const wchar_t* address) = 0;
 };
 
+// The arguments of one ShellExecuteW call.
+struct ShellRequest {
+    HWND owner;
+    const wchar_t* verb;
+    const wchar_t* file;
+    const wchar_t* parameters;
+    const wchar_t* directory;
+    int show;
+};
+
+// What the Windows shell's open_document asks for: no owner, no
+// parameters, an empty directory, normal show.
+ShellRequest document_request(const wchar_t* path);
+// What its open_web_address asks for: owned by the top-level window titled
+// "Microsoft Internet Explorer" if there is one, no parameters, no
+// directory, normal show.
+ShellRequest web_address_request(const wchar_t* address);
+
 Shell& shell();
 // Puts a replacement in place (tests); nullptr restores the Windows shell.
 void use_shell(Shell* replacement);

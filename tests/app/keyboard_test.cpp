@@ -46,6 +46,18 @@ const KeyCase kKeyCases[] = {
      false,
      false,
      kButton1},
+    // With no focus in the active window (minimised while active, say),
+    // keys arrive as WM_SYSKEYDOWN even without Alt: the key state decides.
+    {"Tab as a system key moves on", {}, WM_SYSKEYDOWN, VK_TAB, kButton1, true, false, kButton2},
+    {"Shift+Tab as a system key goes backwards",
+     {VK_SHIFT},
+     WM_SYSKEYDOWN,
+     VK_TAB,
+     kButton2,
+     true,
+     false,
+     kButton1},
+    {"Escape as a system key closes", {}, WM_SYSKEYDOWN, VK_ESCAPE, kButton2, true, true, 0},
     {"Alt+Escape does nothing",
      {VK_MENU},
      WM_SYSKEYDOWN,
@@ -54,6 +66,15 @@ const KeyCase kKeyCases[] = {
      false,
      false,
      kButton1},
+    {"Alt+Tab does nothing", {VK_MENU}, WM_SYSKEYDOWN, VK_TAB, kButton1, false, false, kButton1},
+    {"Alt+Shift+Tab does nothing",
+     {VK_MENU, VK_SHIFT},
+     WM_SYSKEYDOWN,
+     VK_TAB,
+     kButton2,
+     false,
+     false,
+     kButton2},
     {"Enter neither clicks nor moves", {}, WM_KEYDOWN, VK_RETURN, kButton1, false, false, kButton1},
     {"F1 does nothing", {}, WM_KEYDOWN, VK_F1, kButton2, false, false, kButton2},
 };
@@ -93,6 +114,24 @@ TEST_F(KeyboardTest, KeysToADisabledWindowAreLeftAlone) {
     EnableWindow(window, TRUE);
 }
 
+TEST(KeyboardMessageTest, RangeIsWmKeydownTo0x0108) {
+    struct RangeCase {
+        UINT message;
+        bool keyboard;
+    };
+    constexpr RangeCase kCases[] = {
+        {0x00FF, false}, // WM_INPUT
+        {0x0100, true},  // WM_KEYDOWN
+        {0x0104, true},  // WM_SYSKEYDOWN
+        {0x0107, true},  // WM_SYSDEADCHAR
+        {0x0108, true},  // the old WM_KEYLAST
+        {0x0109, false}, // WM_UNICHAR
+        {0x0200, false}, // WM_MOUSEMOVE
+    };
+    for (const RangeCase& c : kCases)
+        EXPECT_EQ(is_keyboard_message(c.message), c.keyboard) << std::hex << c.message;
+}
+
 TEST_F(KeyboardTest, KeysOfAWindowItOwnsAreNotItsOwn) {
     // An owned popup is no control of the window: its Escape closes nothing.
     HWND popup = CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 10, 10, window, nullptr,
@@ -104,13 +143,94 @@ TEST_F(KeyboardTest, KeysOfAWindowItOwnsAreNotItsOwn) {
 }
 
 TEST_F(KeyboardTest, SpaceClicksTheFocusedButton) {
-    SetFocus(control(kButton2));
-    shell.calls.clear();
-    SendMessageW(control(kButton2), WM_KEYDOWN, VK_SPACE, 0);
-    SendMessageW(control(kButton2), WM_KEYUP, VK_SPACE, 0xC0000001);
-    // The default preset's install action ran: its notice, then its file.
-    ASSERT_FALSE(shell.calls.empty());
-    EXPECT_EQ(shell.calls[0].kind, RecordingShell::Kind::Box);
+    struct SpaceCase {
+        int button;
+        const wchar_t* file_name; // of the preset the button installs
+    };
+    const SpaceCase cases[] = {
+        {kButton1, L"高配上蹲下跳.reg"},
+        {kButton2, L"默认上跳下蹲.reg"},
+    };
+    for (const SpaceCase& c : cases) {
+        SCOPED_TRACE(c.button);
+        SetFocus(control(c.button));
+        shell.calls.clear();
+        SendMessageW(control(c.button), WM_KEYDOWN, VK_SPACE, 0);
+        SendMessageW(control(c.button), WM_KEYUP, VK_SPACE, 0xC0000001);
+        // The button's install action ran: the notice, then its own file.
+        ASSERT_EQ(shell.calls.size(), 2u);
+        EXPECT_EQ(shell.calls[0].kind, RecordingShell::Kind::Box);
+        ASSERT_EQ(shell.calls[1].kind, RecordingShell::Kind::Document);
+        const std::wstring& path = shell.calls[1].text;
+        const std::wstring name = c.file_name;
+        ASSERT_GT(path.size(), name.size());
+        EXPECT_EQ(path.substr(path.size() - name.size() - 1), L"\\" + name);
+    }
+}
+
+// A window of three buttons whose tab order is not their form order: Tab and
+// Shift+Tab each have a different next stop from every button.
+constexpr int kStopA = 201, kStopB = 202, kStopC = 203, kNotAStop = 204;
+constexpr FontSpec kStopFont = {L"微软雅黑", -12};
+constexpr WindowRecord kStopsWindow = {
+    .id = 9,
+    .title = L"Three stops",
+    .width = 300,
+    .height = 200,
+    .style = WS_CAPTION | WS_SYSMENU,
+    .ex_style = 0,
+    .icon = L"DEFAULT_ICON",
+    .background = RGB(255, 255, 255),
+    .escape_closes = true,
+    .enter_moves_focus = false,
+    .f1_opens_help = false,
+    .visible = true,
+};
+constexpr ControlRecord kStopsControls[] = {
+    // Form order A, B, not-a-stop, C; tab order B (0), C (1), A (2).
+    {L"A", ControlKind::PushButton, kStopA, {10, 10, 80, 24}, L"A", &kStopFont, true, 2, nullptr},
+    {L"B", ControlKind::PushButton, kStopB, {10, 40, 80, 24}, L"B", &kStopFont, true, 0, nullptr},
+    {L"N",
+     ControlKind::PushButton,
+     kNotAStop,
+     {10, 70, 80, 24},
+     L"N",
+     &kStopFont,
+     false,
+     0,
+     nullptr},
+    {L"C", ControlKind::PushButton, kStopC, {10, 100, 80, 24}, L"C", &kStopFont, true, 1, nullptr},
+};
+constexpr WindowDescription kStopsDescription = {kStopsWindow, kStopsControls, {}};
+
+struct TabStep {
+    bool shift;
+    int from;
+    int to;
+};
+
+constexpr TabStep kTabSteps[] = {
+    {false, kStopB, kStopC}, {false, kStopC, kStopA}, {false, kStopA, kStopB}, // wraps
+    {true, kStopB, kStopA},                                                    // wraps
+    {true, kStopA, kStopC},  {true, kStopC, kStopB},  {false, kNotAStop, kStopB},
+};
+
+TEST(TabOrderTest, TabAndShiftTabGoThroughThreeStopsBothWays) {
+    RecordingShell shell;
+    ASSERT_TRUE(load_window(kStopsDescription));
+    HWND window = FindWindowW(kMainWindowClass, L"Three stops");
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(GetFocus(), GetDlgItem(window, kStopB)) << "the first stop gets the focus";
+    for (const TabStep& step : kTabSteps) {
+        SCOPED_TRACE(::testing::Message()
+                     << (step.shift ? "Shift+Tab from " : "Tab from ") << step.from);
+        SetFocus(GetDlgItem(window, step.from));
+        const HeldKeys keys = step.shift ? HeldKeys{VK_SHIFT} : HeldKeys{};
+        EXPECT_TRUE(pre_translate(message_for(GetFocus(), WM_KEYDOWN, VK_TAB)));
+        EXPECT_EQ(GetDlgCtrlID(GetFocus()), step.to);
+    }
+    DestroyWindow(window);
+    drain_queue();
 }
 
 } // namespace

@@ -142,9 +142,16 @@ def reg_string(text):
     return '"' + text.replace("\\", "\\\\").replace('"', '\\"') + '"'
 
 
-def configure(session, temp=None, handler=None):
+# The open verb of .reg files through DDE: the shell first tries to talk to
+# the handler's DDE server, starts the handler when there is none, and tries
+# again.
+DDEEXEC = "HKEY_LOCAL_MACHINE\\Software\\Classes\\regfile\\shell\\open\\ddeexec"
+
+
+def configure(session, temp=None, handler=None, dde=False):
     """Sets the temp folder of the programs started afterwards and the open
-    command of .reg files, in one import (each Wine command costs ~0.3 s)."""
+    command of .reg files (and a DDE command beside it), in one import (each
+    Wine command costs ~0.3 s)."""
     lines = ["Windows Registry Editor Version 5.00", ""]
     if temp:
         lines += ["[HKEY_CURRENT_USER\\Environment]",
@@ -153,6 +160,8 @@ def configure(session, temp=None, handler=None):
         lines += ["[HKEY_LOCAL_MACHINE\\Software\\Classes\\.reg]", '@="regfile"', "",
                   "[HKEY_LOCAL_MACHINE\\Software\\Classes\\regfile\\shell\\open\\command]",
                   f"@={reg_string(handler)}", ""]
+    if dde:
+        lines += [f"[{DDEEXEC}]", "@=" + reg_string('[open("%1")]'), ""]
     (session.e2e / "setup.reg").write_bytes(("\r\n".join(lines) + "\r\n").encode("utf-16"))
     session.wine_again("reg", "import", E2E + "\\setup.reg")
     session.note(f"temp folder {temp.windows if temp else '(unchanged)'}, .reg handler {handler}")
@@ -273,9 +282,10 @@ def press(session, app, preset, how="OK", modality=True):
     return web
 
 
-def expect_error(session, app, path, codes):
+def expect_error(session, app, path, codes, reason=None):
     """The error box that follows the notice: it names the path and gives the
-    system's text for one of these error codes; closed with OK."""
+    system's text for one of these error codes, or the reason given; closed
+    with OK."""
     try:
         box, main = wait_box(session, app, "the error box")
     except Failure as error:
@@ -288,6 +298,8 @@ def expect_error(session, app, path, codes):
         expected = reasons(session, codes)
         check(any(reason in text for reason in expected.values()),
               f"the error box gives none of the reasons {expected}: {text!r}")
+    if reason:
+        check(text.endswith(reason), f"the error box does not end in {reason!r}: {text!r}")
     dismiss(session, app, box, "OK")
 
 
@@ -320,6 +332,7 @@ def handed_over(session, app, entry, path):
     check(int(entry["parent"]) == app.pid,
           f"the handler was started by process {entry['parent']}, expected {app.pid}")
     check(entry["show"] == str(SW_SHOWNORMAL), f"the handler got show {entry['show']}")
+    e2e.check_started_in_app_folder(entry, app, "the handler")
 
 
 def check_installed(session, app, folder, preset, opened, web):
@@ -552,9 +565,8 @@ def associate(session, folder, preset, staged):
 
 
 # The system's reasons that fit each fault, whichever call meets it first
-# (Wine 8 gives the first of each: GetTempFileName reports a missing folder as
-# ERROR_DIRECTORY, and replacing an open file or a directory as access denied).
-MISSING_FOLDER = (267, 3)  # ERROR_DIRECTORY, ERROR_PATH_NOT_FOUND
+# (Wine 8 reports replacing an open file or a directory as access denied).
+MISSING_FOLDER = (3,)  # ERROR_PATH_NOT_FOUND
 IN_USE = (5, 32)  # ERROR_ACCESS_DENIED, ERROR_SHARING_VIOLATION
 DIRECTORY = (5, 80, 183)  # ERROR_ACCESS_DENIED, ERROR_FILE_EXISTS, ERROR_ALREADY_EXISTS
 DISK_FULL = (112, 39)  # ERROR_DISK_FULL, ERROR_HANDLE_DISK_FULL
@@ -620,12 +632,40 @@ def fault_case(session, fault):
             fault.mend(session, folder, preset, staged)
 
 
+# What the box says when the shell answers SE_ERR_DDEBUSY (30).
+DDE_BUSY = "其他 DDE 事务正在处理中，此 DDE 事务未能完成。"
+
+
+def dde_server_missing(session):
+    """The .reg class opens through DDE, and the handler is no DDE server:
+    the shell starts it, cannot talk to it, and answers 30 (Wine's answer
+    when the server does not appear). The box gives that reason and names
+    the file, which is there whole to import by hand. Without the DDE
+    command the same window then installs normally."""
+    folder = Folder(session, "temp/dde")
+    folder.unix.mkdir(parents=True)
+    configure(session, folder, REG_HANDLER, dde=True)
+    app = e2e.start(session)
+    web = press(session, app, HIGH_SPEC, modality=False)
+    expect_error(session, app, folder.path(HIGH_SPEC), (), reason=DDE_BUSY)
+    entries = settle(session, app, web, 1)
+    handed_over(session, app, entries[0], folder.path(HIGH_SPEC))
+    check_script(session, folder, HIGH_SPEC)
+
+    session.wine_again("reg", "delete", DDEEXEC, "/f")
+    press(session, app, DEFAULT, modality=False)
+    check_installed(session, app, folder, DEFAULT, 2, web)
+    e2e.close_and_check(session, app, e2e.close_by_keys("Escape"))
+
+
 CASES = [
     ("both buttons: the notice, closed each way, the file rewritten whole", notice_and_files, {}),
     ("a second install while the handler of the first still runs",
      install_while_handler_runs, {}),
     ("Wine's regedit imports default, high-spec, default", regedit_imports, {}),
-] + [(f"fault: {f.name}", fault_case, dict(fault=f)) for f in FAULTS]
+] + [(f"fault: {f.name}", fault_case, dict(fault=f)) for f in FAULTS] + [
+    ("fault: .reg files open through DDE and no DDE server answers", dde_server_missing, {}),
+]
 
 
 def main():

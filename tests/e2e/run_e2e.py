@@ -147,11 +147,13 @@ class App:
     def __init__(self, session, args):
         self.session = session
         self.output_path = session.folder / f"app{len(session.apps) + 1}.out"
+        # Started from a folder other than its own (Z:\\...), so that the
+        # programs it starts show whether it made its own folder current.
         with open(self.output_path, "wb") as output:
             self.process = subprocess.Popen(
                 [session.env["WINE"], session.app_path, *args],
                 env=session.app_env, stdout=output, stderr=subprocess.STDOUT,
-                preexec_fn=die_with_parent)
+                cwd=session.folder, preexec_fn=die_with_parent)
         self.pid = None  # the Windows process id, known once its window is up
         self.hwnd = None
 
@@ -428,12 +430,21 @@ class Session:
 # Checks shared by the cases
 
 
+def check_started_in_app_folder(entry, app, what):
+    """The shell gets no directory from the app (or an empty one), so what it
+    starts inherits the app's current folder: the app's own (C:\\e2e)."""
+    folder = app.session.app_path.rsplit("\\", 1)[0]
+    check(entry["cwd"] == folder,
+          f"{what} was started in {entry['cwd']!r}, expected the app's folder {folder!r}")
+
+
 def check_site_opening(entry, app):
     expected = f'"{E2E}\\recorder.exe" "{E2E}\\web.log" "{SITE}"'
     check(entry["cmd"] == expected,
           f"the browser was started as {entry['cmd']!r}, expected {expected!r}")
     check(int(entry["parent"]) == app.pid,
           f"the browser was started by process {entry['parent']}, expected {app.pid}")
+    check_started_in_app_folder(entry, app, "the browser")
 
 
 def check_layout(window):

@@ -10,11 +10,10 @@
 // and GetIconInfo.
 #include "app/picture_box.h"
 #include "main_window_fixture.h"
-#include "platform/embedded_data.h"
 #include "platform/handle.h"
-#include "platform/png_image.h"
 #include "presets/install.h"
 #include "presets/preset.h"
+#include "tests/support/banner_pixels.h"
 #include "tests/support/screenshot.h"
 #include "tests/support/test_files.h"
 
@@ -34,7 +33,6 @@ constexpr int kRepaints = 10000;
 constexpr int kInstalls = 200;
 constexpr int kHighSpecButton = 110;
 constexpr int kDefaultButton = 120;
-constexpr POINT kBannerAt = {78, 12};
 constexpr POINT kNoteAt = {20, 184};
 
 void repaint(HWND window) {
@@ -166,17 +164,9 @@ TEST_F(SoakTest, TenThousandRepaintsAndTwoHundredInstallsLeaveNothingBehind) {
         for (int x = 0; x < 30; ++x)
             dark += GetGValue(at(kNoteAt.x + x, kNoteAt.y + y)) < 0x60;
     EXPECT_GT(dark, 10) << "the note's text";
-    BgraImage banner = decode_png(embedded_data(L"BANNER"));
-    ASSERT_FALSE(banner.empty());
-    blend_with_background(banner, GetSysColor(COLOR_BTNFACE));
-    int mismatches = 0;
-    for (int y = 0; y < banner.height; ++y)
-        for (int x = 0; x < 199; ++x) {
-            const std::uint8_t* p =
-                &banner.pixels[(static_cast<std::size_t>(y) * banner.width + x) * 4];
-            mismatches += at(kBannerAt.x + x, kBannerAt.y + y) != RGB(p[2], p[1], p[0]);
-        }
-    EXPECT_EQ(mismatches, 0) << "banner pixels";
+    for (const BannerPixel& p : kBannerPixels)
+        EXPECT_EQ(at(kBannerAt.x + p.x, kBannerAt.y + p.y), p.colour)
+            << "banner pixel " << p.x << "," << p.y;
 
     // Every install showed the notice and handed the shell its own file, and
     // the files hold exactly the presets' bytes, with nothing else left over.
