@@ -1,7 +1,7 @@
 #include "app/fatal_error.h"
 
-#include "app/events.h"
-#include "app/startup.h"
+#include "app/event_hold.h"
+#include "app/shutdown.h"
 #include "platform/shell.h"
 
 #include <windows.h>

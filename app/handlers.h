@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/events.h"
+#include "app/event_record.h"
 
 namespace vorlane {
 

@@ -1,3 +1,4 @@
+#include "app/shutdown.h"
 #include "app/startup.h"
 #include "platform/dll_search.h"
 

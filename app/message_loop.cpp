@@ -1,7 +1,8 @@
 #include "app/message_loop.h"
 
 #include "app/events.h"
-#include "app/main_window.h"
+#include "app/loaded_windows.h"
+#include "app/tab_order.h"
 #include "app/window_description.h"
 
 namespace vorlane {
@@ -141,22 +142,6 @@ bool pre_translate(const MSG& message) {
     // A handler may have destroyed the window meanwhile.
     if (!IsWindow(loaded)) return true;
     return consumed;
-}
-
-void pump_waiting_messages() {
-    MSG message;
-    while (PeekMessageW(&message, nullptr, 0, 0, PM_NOREMOVE)) {
-        if (message.message == WM_QUIT) return;
-        if (!PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) return;
-        if (message.message == WM_QUIT) { // arrived in between: put it back
-            PostQuitMessage(static_cast<int>(message.wParam));
-            return;
-        }
-        if (!pre_translate(message)) {
-            TranslateMessage(&message);
-            DispatchMessageW(&message);
-        }
-    }
 }
 
 int run_message_loop() {

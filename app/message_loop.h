@@ -9,10 +9,6 @@ namespace vorlane {
 int run_message_loop();
 bool loop_started();
 
-// Processes the messages already waiting, as the loop does, without waiting
-// for new ones; stops at a WM_QUIT, which stays in the queue.
-void pump_waiting_messages();
-
 // WM_KEYDOWN (0x0100) to 0x0108: the messages that pre_translate leaves
 // alone while the window they are for is disabled.
 bool is_keyboard_message(UINT message);

@@ -1,9 +1,11 @@
 #include "app/startup.h"
 
+#include "app/event_hold.h"
 #include "app/events.h"
 #include "app/fatal_error.h"
 #include "app/main_window.h"
 #include "app/message_loop.h"
+#include "platform/heap.h"
 #include "platform/heap_text.h"
 
 #include <ole2.h>
@@ -61,18 +63,13 @@ bool load_window(const WindowDescription& description) {
 
 int start(const WindowDescription& description) {
     record_process_heap();
+    set_out_of_memory_handler(report_out_of_memory);
     OleInitialize(nullptr); // its result does not matter to anything that follows
     enter_executable_folder();
     // The description is constant data compiled into the program: there is
     // nothing to read that could fail.
     if (!load_window(description)) report_fatal_error(L"加载启动窗口失败。");
     return run_message_loop();
-}
-
-void shut_down() {
-    hold_events_for_good();
-    drop_loaded_windows();
-    OleUninitialize();
 }
 
 } // namespace vorlane

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/events.h"
+#include "app/event_record.h"
 
 #include <windows.h>
 
@@ -45,6 +45,14 @@ struct WindowRecord {
     bool enter_moves_focus;
     bool f1_opens_help;
     bool visible;
+};
+
+// One entry of a window description: this event of this control (or of the
+// window, by the window's own identifier) runs this handler.
+struct Binding {
+    std::uint32_t control;
+    std::int32_t event;
+    Handler handler;
 };
 
 // A window as constant data: its record, its controls in form order, and

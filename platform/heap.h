@@ -8,10 +8,17 @@
 namespace vorlane {
 
 // `count` items of `unit` bytes each on the process heap, uninitialised. A
-// failure (or a size that overflows) ends the process through the fatal
-// error report, as for texts.
+// failure (or a size that overflows) ends the process through out_of_memory,
+// as for texts.
 void* heap_allocate(std::size_t count, std::size_t unit);
 void heap_release(void* memory);
+
+// What a failed allocation calls: start-up sets the fatal error report. It
+// must not return; without one, or should it return, the process ends with
+// exit code -1.
+using OutOfMemoryHandler = void (*)(std::size_t bytes);
+void set_out_of_memory_handler(OutOfMemoryHandler handler);
+[[noreturn]] void out_of_memory(std::size_t bytes);
 
 // A fixed number of T on the process heap, value-initialised, destroyed and
 // released with their owner. Move-only. It takes the place of std::vector:

@@ -1,6 +1,6 @@
 #include "platform/heap_text.h"
 
-#include "app/fatal_error.h"
+#include "platform/heap.h"
 
 #include <windows.h>
 
@@ -19,7 +19,7 @@ void record_process_heap() { g_heap = GetProcessHeap(); }
 HeapText HeapText::with_length(std::size_t length) {
     const std::size_t bytes = (length + 1) * sizeof(wchar_t);
     void* memory = HeapAlloc(heap(), HEAP_ZERO_MEMORY, bytes);
-    if (!memory) report_out_of_memory(bytes);
+    if (!memory) out_of_memory(bytes);
     return HeapText(static_cast<wchar_t*>(memory));
 }
 

@@ -11,7 +11,7 @@ void record_process_heap();
 
 // A zero-terminated UTF-16 text on the process heap, or no text at all
 // (absent). Released when its owner goes away; a failed allocation ends the
-// process through the fatal error report.
+// process through out_of_memory (platform/heap.h).
 class HeapText {
   public:
     HeapText() = default;

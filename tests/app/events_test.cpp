@@ -1,3 +1,4 @@
+#include "app/event_hold.h"
 #include "app/events.h"
 #include "app/main_window.h"
 #include "app/message_loop.h"
