@@ -43,8 +43,38 @@ inline constexpr std::int32_t key_up = -9;
 inline constexpr std::int32_t character = -10;
 } // namespace event
 
-// A handler gets the event's arguments and reports a result or none.
+// One of the window's own events.
+constexpr EventRecord window_event(std::uint32_t window, std::int32_t number) {
+    EventRecord record;
+    record.window = window;
+    record.control = window;
+    record.event = number;
+    return record;
+}
+
+// An event of one of the window's controls.
+constexpr EventRecord control_event(std::uint32_t window, std::uint32_t control,
+                                    std::int32_t number) {
+    EventRecord record;
+    record.window = window;
+    record.control = control;
+    record.event = number;
+    return record;
+}
+
+// The handler answered false: the window stays open, the press goes no
+// further.
+constexpr bool vetoed(const EventRecord& record) { return record.has_result && record.result == 0; }
+
+// The arguments the record counts, at most five.
+constexpr std::span<const std::int32_t> arguments(const EventRecord& record) {
+    const int count = record.arg_count < 0 ? 0 : record.arg_count > 5 ? 5 : record.arg_count;
+    return {record.args, static_cast<std::size_t>(count)};
+}
+
+// A handler gets the record of the event it is bound to, and reports a
+// result or none.
 using HandlerResult = std::optional<std::int32_t>;
-using Handler = HandlerResult (*)(std::span<const std::int32_t> args);
+using Handler = HandlerResult (*)(const EventRecord& record);
 
 } // namespace vorlane

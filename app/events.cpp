@@ -24,8 +24,7 @@ bool raise_event(EventRecord& record) {
     if (g_trace) g_trace(record, handler != nullptr);
     if (!handler) return false;
 
-    const int count = record.arg_count < 0 ? 0 : record.arg_count > 5 ? 5 : record.arg_count;
-    const HandlerResult answer = handler(std::span<const std::int32_t>(record.args, count));
+    const HandlerResult answer = handler(record);
     if (answer) {
         record.has_result = 1;
         record.result = *answer;

@@ -1,6 +1,8 @@
 #include "app/handlers.h"
 
+#include "app/loaded_windows.h"
 #include "app/site_address.h"
+#include "app/window_description.h"
 #include "platform/shell.h"
 #include "presets/install.h"
 #include "presets/preset.h"
@@ -13,18 +15,19 @@ HandlerResult open_site() {
 }
 } // namespace
 
-HandlerResult on_window_created(std::span<const std::int32_t>) { return open_site(); }
-HandlerResult on_window_destroying(std::span<const std::int32_t>) { return open_site(); }
+HandlerResult on_window_created(const EventRecord&) { return open_site(); }
+HandlerResult on_window_destroying(const EventRecord&) { return open_site(); }
 // No result: the press goes on to the picture box.
-HandlerResult on_banner_pressed(std::span<const std::int32_t>) { return open_site(); }
+HandlerResult on_banner_pressed(const EventRecord&) { return open_site(); }
 
-HandlerResult on_high_spec_clicked(std::span<const std::int32_t>) {
-    install_preset(high_spec_preset());
-    return std::nullopt;
-}
-
-HandlerResult on_default_clicked(std::span<const std::int32_t>) {
-    install_preset(default_preset());
+HandlerResult on_preset_clicked(const EventRecord& record) {
+    // The preset table names each preset's button as the window description
+    // names its controls.
+    const WindowDescription* description = loaded_description(record.window);
+    const ControlRecord* button =
+        description ? find_control(*description, record.control) : nullptr;
+    if (const Preset* preset = button ? preset_for_button(button->name) : nullptr)
+        install_preset(*preset);
     return std::nullopt;
 }
 

@@ -5,12 +5,11 @@
 namespace vorlane {
 
 // The main window's own handlers; each opens the site address.
-HandlerResult on_window_created(std::span<const std::int32_t> args);
-HandlerResult on_window_destroying(std::span<const std::int32_t> args);
-HandlerResult on_banner_pressed(std::span<const std::int32_t> args);
+HandlerResult on_window_created(const EventRecord& record);
+HandlerResult on_window_destroying(const EventRecord& record);
+HandlerResult on_banner_pressed(const EventRecord& record);
 
-// The preset buttons' clicks.
-HandlerResult on_high_spec_clicked(std::span<const std::int32_t> args);
-HandlerResult on_default_clicked(std::span<const std::int32_t> args);
+// A preset button's click: installs the preset that names the button.
+HandlerResult on_preset_clicked(const EventRecord& record);
 
 } // namespace vorlane

@@ -32,19 +32,17 @@ MainWindow* main_window_of(HWND window) {
 
 // False when the handler answered false, which keeps the window open.
 bool agrees(const WindowDescription& description, std::int32_t number) {
-    EventRecord record = window_event(description, number);
+    EventRecord record = window_event(description.window.id, number);
     raise_event(record);
-    return !(record.has_result && record.result == 0);
+    return !vetoed(record);
 }
 
 void on_command(HWND window, const WindowDescription& description, WPARAM wparam, LPARAM lparam) {
     HWND control = reinterpret_cast<HWND>(lparam);
     if (!control || HIWORD(wparam) != BN_CLICKED || GetParent(control) != window) return;
     // The notification goes back to the button that sent it: it raises clicked.
-    EventRecord record;
-    record.window = description.window.id;
-    record.control = static_cast<std::uint32_t>(GetDlgCtrlID(control));
-    record.event = event::clicked;
+    EventRecord record = control_event(
+        description.window.id, static_cast<std::uint32_t>(GetDlgCtrlID(control)), event::clicked);
     raise_event(record);
 }
 
@@ -106,14 +104,6 @@ void set_icons(HWND window, MainWindow& self, const wchar_t* resource) {
 }
 
 } // namespace
-
-EventRecord window_event(const WindowDescription& description, std::int32_t number) {
-    EventRecord record;
-    record.window = description.window.id;
-    record.control = description.window.id;
-    record.event = number;
-    return record;
-}
 
 HWND create_window(const WindowDescription& description) {
     HINSTANCE instance = GetModuleHandleW(nullptr);
@@ -211,7 +201,7 @@ LRESULT CALLBACK main_window_proc(HWND window, UINT message, WPARAM wparam, LPAR
         return agrees(description, event::may_close);
     case WM_DESTROY: {
         const LRESULT result = DefWindowProcW(window, message, wparam, lparam);
-        EventRecord record = window_event(description, event::will_be_destroyed);
+        EventRecord record = window_event(description.window.id, event::will_be_destroyed);
         raise_event(record); // the destruction goes on whatever the answer
         return result;
     }

@@ -11,7 +11,4 @@ namespace vorlane {
 // or a control cannot be created.
 HWND create_window(const WindowDescription& description);
 
-// A record of one of the window's own events, raised by the window itself.
-EventRecord window_event(const WindowDescription& description, std::int32_t number);
-
 } // namespace vorlane

@@ -74,8 +74,8 @@ constexpr ControlRecord kControls[] = {
 constexpr Binding kBindings[] = {
     {kMainWindowId, event::created, on_window_created},
     {kMainWindowId, event::will_be_destroyed, on_window_destroying},
-    {110, event::clicked, on_high_spec_clicked},
-    {120, event::clicked, on_default_clicked},
+    {110, event::clicked, on_preset_clicked},
+    {120, event::clicked, on_preset_clicked},
     {100, event::left_button_down, on_banner_pressed},
 };
 

@@ -73,9 +73,7 @@ std::uint32_t raiser_of(HWND loaded, const WindowDescription& description, HWND 
     if (target == loaded) return description.window.id;
     if (GetParent(target) != loaded) return 0;
     const auto id = static_cast<std::uint32_t>(GetDlgCtrlID(target));
-    for (const ControlRecord& control : description.controls)
-        if (control.id == id) return id;
-    return 0;
+    return find_control(description, id) ? id : 0;
 }
 
 // Tab, Shift+Tab and Escape. True: the key was used.
@@ -130,13 +128,10 @@ bool pre_translate(const MSG& message) {
         if (entry.message != message.message) continue;
         const std::uint32_t raiser = raiser_of(loaded, *description, message.hwnd);
         if (raiser == 0) break;
-        EventRecord record;
-        record.window = description->window.id;
-        record.control = raiser;
-        record.event = entry.event;
+        EventRecord record = control_event(description->window.id, raiser, entry.event);
         fill_arguments(record, message, entry.arguments);
         raise_event(record);
-        consumed = record.has_result && record.result == 0;
+        consumed = vetoed(record);
         break;
     }
     // A handler may have destroyed the window meanwhile.

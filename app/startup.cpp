@@ -31,7 +31,7 @@ void enter_executable_folder() {
 }
 
 void raise_window_event(const WindowDescription& description, std::int32_t number) {
-    EventRecord record = window_event(description, number);
+    EventRecord record = window_event(description.window.id, number);
     raise_event(record);
 }
 
@@ -50,11 +50,10 @@ bool load_window(const WindowDescription& description) {
         ShowWindow(window, SW_SHOW);
         HWND focus = GetFocus();
         if (focus && (focus == window || IsChild(window, focus))) {
-            EventRecord record;
-            record.window = description.window.id;
-            record.control = focus == window ? description.window.id
-                                             : static_cast<std::uint32_t>(GetDlgCtrlID(focus));
-            record.event = event::got_focus;
+            const std::uint32_t id = description.window.id;
+            EventRecord record = control_event(
+                id, focus == window ? id : static_cast<std::uint32_t>(GetDlgCtrlID(focus)),
+                event::got_focus);
             raise_event(record);
         }
     }

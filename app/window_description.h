@@ -63,6 +63,13 @@ struct WindowDescription {
     std::span<const Binding> bindings;
 };
 
+// The control with this identifier, or nullptr.
+inline const ControlRecord* find_control(const WindowDescription& description, std::uint32_t id) {
+    for (const ControlRecord& control : description.controls)
+        if (control.id == id) return &control;
+    return nullptr;
+}
+
 const WindowDescription& main_window_description();
 
 } // namespace vorlane

@@ -5,7 +5,8 @@
 
 namespace vorlane {
 
-// One registry preset: the button that installs it, the name of the file
+// One registry preset: the name of the button that installs it (as the
+// window description names its controls), the name of the file
 // written into the temporary folder, and the registry script's bytes
 // (UTF-16LE with byte-order mark), written unchanged.
 struct Preset {
@@ -19,5 +20,7 @@ struct Preset {
 std::span<const Preset> preset_table();
 const Preset& high_spec_preset();
 const Preset& default_preset();
+// The preset that the named button installs, or nullptr.
+const Preset* preset_for_button(const wchar_t* button);
 
 } // namespace vorlane

@@ -2,6 +2,8 @@
 
 #include "presets/preset_scripts.h"
 
+#include <string_view>
+
 namespace vorlane {
 namespace {
 
@@ -30,5 +32,11 @@ constexpr Preset kPresets[] = {
 std::span<const Preset> preset_table() { return kPresets; }
 const Preset& high_spec_preset() { return kPresets[0]; }
 const Preset& default_preset() { return kPresets[1]; }
+
+const Preset* preset_for_button(const wchar_t* button) {
+    for (const Preset& preset : kPresets)
+        if (button && std::wstring_view(preset.button) == button) return &preset;
+    return nullptr;
+}
 
 } // namespace vorlane

@@ -15,16 +15,17 @@ namespace {
 int g_calls = 0;
 std::vector<std::int32_t> g_args;
 
-HandlerResult reports_none(std::span<const std::int32_t> args) {
+HandlerResult reports_none(const EventRecord& record) {
     ++g_calls;
+    const std::span<const std::int32_t> args = arguments(record);
     g_args.assign(args.begin(), args.end());
     return std::nullopt;
 }
-HandlerResult reports_false(std::span<const std::int32_t>) {
+HandlerResult reports_false(const EventRecord&) {
     ++g_calls;
     return 0;
 }
-HandlerResult reports_seven(std::span<const std::int32_t>) {
+HandlerResult reports_seven(const EventRecord&) {
     ++g_calls;
     return 7;
 }
@@ -98,10 +99,7 @@ TEST_F(EventsTest, DeliversByBindingTable) {
         SCOPED_TRACE(c.name);
         g_calls = 0;
         if (c.held) hold_events();
-        EventRecord record;
-        record.window = kWindow;
-        record.control = c.control;
-        record.event = c.event;
+        EventRecord record = control_event(kWindow, c.control, c.event);
         EXPECT_EQ(raise_event(record), c.handled);
         EXPECT_EQ(g_calls, c.handled ? 1 : 0);
         EXPECT_EQ(record.has_result, c.has_result);
@@ -111,10 +109,7 @@ TEST_F(EventsTest, DeliversByBindingTable) {
 }
 
 TEST_F(EventsTest, HandlerGetsOnlyTheCountedArgumentsInOrder) {
-    EventRecord record;
-    record.window = kWindow;
-    record.control = 30;
-    record.event = event::left_button_down;
+    EventRecord record = control_event(kWindow, 30, event::left_button_down);
     record.arg_count = 3;
     record.args[0] = 5;
     record.args[1] = 6;

@@ -1,4 +1,6 @@
+#include "app/handlers.h"
 #include "main_window_fixture.h"
+#include "presets/preset.h"
 
 #include <gtest/gtest.h>
 
@@ -153,6 +155,29 @@ TEST_F(MainWindowLayoutTest, CannotBeResizedOrMaximised) {
     EXPECT_FALSE(style & WS_MAXIMIZEBOX);
     SendMessageW(window, WM_NCLBUTTONDBLCLK, HTCAPTION, 0);
     EXPECT_FALSE(IsZoomed(window));
+}
+
+// One handler serves every preset button: it finds the preset by the name of
+// the button that was clicked. A preset whose button is not in the window,
+// or whose button's click is not bound, could never be installed.
+TEST(PresetButtonsTest, EachPresetNamesAButtonWhoseClickInstallsIt) {
+    const WindowDescription& description = main_window_description();
+    for (const Preset& preset : preset_table()) {
+        SCOPED_TRACE(::testing::PrintToString(std::wstring(preset.button)));
+        EXPECT_EQ(preset_for_button(preset.button), &preset);
+        const ControlRecord* button = nullptr;
+        for (const ControlRecord& control : description.controls)
+            if (std::wstring(control.name) == preset.button) button = &control;
+        ASSERT_NE(button, nullptr);
+        EXPECT_EQ(button->kind, ControlKind::PushButton);
+        int bound = 0;
+        for (const Binding& binding : description.bindings)
+            bound += binding.control == button->id && binding.event == event::clicked &&
+                     binding.handler == on_preset_clicked;
+        EXPECT_EQ(bound, 1);
+    }
+    EXPECT_EQ(preset_for_button(L"标签1"), nullptr);
+    EXPECT_EQ(preset_for_button(nullptr), nullptr);
 }
 
 } // namespace
