@@ -26,7 +26,7 @@ HFONT make_font_or_default(const FontSpec& spec, bool* made) {
     return font ? font : static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
 }
 
-void paint_note_label(HWND label, HDC dc, const RECT& area, const FontSpec& spec) {
+void paint_note_label(HWND label, HDC dc, const RECT& area, const FontSpec* spec) {
     if (IsRectEmpty(&area)) return;
     RECT client;
     GetClientRect(label, &client);
@@ -39,7 +39,8 @@ void paint_note_label(HWND label, HDC dc, const RECT& area, const FontSpec& spec
     if (GetWindowTextW(label, text.data(), length + 1) == 0) return;
 
     bool made = false;
-    HFONT handle = make_font_or_default(spec, &made);
+    HFONT handle = spec ? make_font_or_default(*spec, &made)
+                        : static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
     const UniqueFont font(made ? handle : nullptr);
     const SelectGuard selected(dc, handle);
     SetBkMode(dc, TRANSPARENT);
@@ -63,11 +64,11 @@ LRESULT CALLBACK note_label_proc(HWND window, UINT message, WPARAM wparam, LPARA
             reinterpret_cast<const ControlRecord*>(GetWindowLongPtrW(window, GWLP_USERDATA));
         if (message == WM_PAINT) {
             const PaintDC dc(window);
-            if (record) paint_note_label(window, dc, dc.area(), *record->font);
+            if (record) paint_note_label(window, dc, dc.area(), record->font);
         } else if (record) {
             RECT client;
             GetClientRect(window, &client);
-            paint_note_label(window, reinterpret_cast<HDC>(wparam), client, *record->font);
+            paint_note_label(window, reinterpret_cast<HDC>(wparam), client, record->font);
         }
         return 0;
     }

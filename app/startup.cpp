@@ -7,6 +7,7 @@
 #include "app/message_loop.h"
 #include "platform/heap.h"
 #include "platform/heap_text.h"
+#include "platform/texts.h"
 
 #include <ole2.h>
 
@@ -67,7 +68,7 @@ int start(const WindowDescription& description) {
     enter_executable_folder();
     // The description is constant data compiled into the program: there is
     // nothing to read that could fail.
-    if (!load_window(description)) report_fatal_error(L"加载启动窗口失败。");
+    if (!load_window(description)) report_fatal_error(kWindowNotLoaded);
     return run_message_loop();
 }
 

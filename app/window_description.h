@@ -21,30 +21,29 @@ struct Placement {
     int left, top, width, height;
 };
 
+// One control of a window. Rows name only what differs from the defaults.
 struct ControlRecord {
-    const wchar_t* name;
-    ControlKind kind;
-    std::uint32_t id;
-    Placement placement;
-    const wchar_t* text;  // nullptr: none
-    const FontSpec* font; // nullptr: none
-    bool tab_stop;
-    int tab_order;
-    const wchar_t* image; // RCDATA resource of a picture box, or nullptr
+    const wchar_t* name = nullptr; // the designer's name, 按钮1...
+    ControlKind kind = ControlKind::NoteLabel;
+    std::uint32_t id = 0;
+    Placement placement = {};
+    const wchar_t* text = nullptr;  // nullptr: none
+    const FontSpec* font = nullptr; // nullptr: DEFAULT_GUI_FONT
+    bool tab_stop = false;
+    int tab_order = 0;
+    const wchar_t* image = nullptr; // RCDATA resource of a picture box
 };
 
 struct WindowRecord {
-    std::uint32_t id;
-    const wchar_t* title;
-    int width, height; // outer size, frame included
-    DWORD style;       // without WS_VISIBLE: shown after the created event
-    DWORD ex_style;
-    const wchar_t* icon; // group icon resource
-    COLORREF background;
-    bool escape_closes;
-    bool enter_moves_focus;
-    bool f1_opens_help;
-    bool visible;
+    std::uint32_t id = 0;
+    const wchar_t* title = nullptr;
+    int width = 0, height = 0; // outer size, frame included
+    DWORD style = 0;           // without WS_VISIBLE: shown after the created event
+    DWORD ex_style = 0;
+    const wchar_t* icon = nullptr; // group icon resource
+    COLORREF background = RGB(255, 255, 255);
+    bool escape_closes = false;
+    bool visible = false;
 };
 
 // One entry of a window description: this event of this control (or of the

@@ -1,10 +1,10 @@
 #pragma once
 
+#include "platform/texts.h"
+
 #include <windows.h>
 
 namespace vorlane {
-
-inline constexpr wchar_t kMessageCaption[] = L"信息：";
 
 // A message box captioned "信息：" with no owner. Task-modal unless the style
 // asks for system-modal: with no owner, that is what keeps the user from

@@ -1,5 +1,6 @@
 #include "presets/preset.h"
 
+#include "platform/texts.h"
 #include "presets/preset_scripts.h"
 
 #include <string_view>
@@ -23,8 +24,8 @@ static_assert(kHighSpecScript.size() == 11006);
 static_assert(kDefaultScript.size() == 8796);
 
 constexpr Preset kPresets[] = {
-    {L"按钮1", L"高配上蹲下跳.reg", kHighSpecScript},
-    {L"按钮2", L"默认上跳下蹲.reg", kDefaultScript},
+    {.button = L"按钮1", .file_name = kHighSpecFileName, .script = kHighSpecScript},
+    {.button = L"按钮2", .file_name = kDefaultFileName, .script = kDefaultScript},
 };
 
 } // namespace

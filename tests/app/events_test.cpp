@@ -41,8 +41,6 @@ constexpr WindowRecord kTestWindow = {
     .icon = L"DEFAULT_ICON",
     .background = RGB(255, 255, 255),
     .escape_closes = false,
-    .enter_moves_focus = false,
-    .f1_opens_help = false,
     .visible = false,
 };
 constexpr ControlRecord kTestControls[] = {

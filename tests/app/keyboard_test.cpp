@@ -1,3 +1,4 @@
+#include "app/control_ids.h"
 #include "app/message_loop.h"
 #include "app/site_address.h"
 #include "main_window_fixture.h"
@@ -8,9 +9,6 @@
 
 namespace vorlane::testing {
 namespace {
-
-constexpr int kButton1 = 110;
-constexpr int kButton2 = 120;
 
 struct KeyCase {
     const char* name;
@@ -24,64 +22,92 @@ struct KeyCase {
 };
 
 const KeyCase kKeyCases[] = {
-    {"Tab moves to the other button", {}, WM_KEYDOWN, VK_TAB, kButton1, true, false, kButton2},
-    {"Tab wraps back", {}, WM_KEYDOWN, VK_TAB, kButton2, true, false, kButton1},
-    {"Shift+Tab goes backwards", {VK_SHIFT}, WM_KEYDOWN, VK_TAB, kButton1, true, false, kButton2},
-    {"Ctrl+Tab is not Tab", {VK_CONTROL}, WM_KEYDOWN, VK_TAB, kButton1, false, false, kButton1},
-    {"Escape closes", {}, WM_KEYDOWN, VK_ESCAPE, kButton1, true, true, 0},
-    {"Escape closes from either button", {}, WM_KEYDOWN, VK_ESCAPE, kButton2, true, true, 0},
+    {"Tab moves to the other button", {}, WM_KEYDOWN, VK_TAB, kButton1Id, true, false, kButton2Id},
+    {"Tab wraps back", {}, WM_KEYDOWN, VK_TAB, kButton2Id, true, false, kButton1Id},
+    {"Shift+Tab goes backwards",
+     {VK_SHIFT},
+     WM_KEYDOWN,
+     VK_TAB,
+     kButton1Id,
+     true,
+     false,
+     kButton2Id},
+    {"Ctrl+Tab is not Tab", {VK_CONTROL}, WM_KEYDOWN, VK_TAB, kButton1Id, false, false, kButton1Id},
+    {"Escape closes", {}, WM_KEYDOWN, VK_ESCAPE, kButton1Id, true, true, 0},
+    {"Escape closes from either button", {}, WM_KEYDOWN, VK_ESCAPE, kButton2Id, true, true, 0},
     {"Shift+Escape does nothing",
      {VK_SHIFT},
      WM_KEYDOWN,
      VK_ESCAPE,
-     kButton1,
+     kButton1Id,
      false,
      false,
-     kButton1},
+     kButton1Id},
     {"Ctrl+Escape does nothing",
      {VK_CONTROL},
      WM_KEYDOWN,
      VK_ESCAPE,
-     kButton1,
+     kButton1Id,
      false,
      false,
-     kButton1},
+     kButton1Id},
     // With no focus in the active window (minimised while active, say),
     // keys arrive as WM_SYSKEYDOWN even without Alt: the key state decides.
-    {"Tab as a system key moves on", {}, WM_SYSKEYDOWN, VK_TAB, kButton1, true, false, kButton2},
+    {"Tab as a system key moves on",
+     {},
+     WM_SYSKEYDOWN,
+     VK_TAB,
+     kButton1Id,
+     true,
+     false,
+     kButton2Id},
     {"Shift+Tab as a system key goes backwards",
      {VK_SHIFT},
      WM_SYSKEYDOWN,
      VK_TAB,
-     kButton2,
+     kButton2Id,
      true,
      false,
-     kButton1},
-    {"Escape as a system key closes", {}, WM_SYSKEYDOWN, VK_ESCAPE, kButton2, true, true, 0},
+     kButton1Id},
+    {"Escape as a system key closes", {}, WM_SYSKEYDOWN, VK_ESCAPE, kButton2Id, true, true, 0},
     {"Alt+Escape does nothing",
      {VK_MENU},
      WM_SYSKEYDOWN,
      VK_ESCAPE,
-     kButton1,
+     kButton1Id,
      false,
      false,
-     kButton1},
-    {"Alt+Tab does nothing", {VK_MENU}, WM_SYSKEYDOWN, VK_TAB, kButton1, false, false, kButton1},
+     kButton1Id},
+    {"Alt+Tab does nothing",
+     {VK_MENU},
+     WM_SYSKEYDOWN,
+     VK_TAB,
+     kButton1Id,
+     false,
+     false,
+     kButton1Id},
     {"Alt+Shift+Tab does nothing",
      {VK_MENU, VK_SHIFT},
      WM_SYSKEYDOWN,
      VK_TAB,
-     kButton2,
+     kButton2Id,
      false,
      false,
-     kButton2},
-    {"Enter neither clicks nor moves", {}, WM_KEYDOWN, VK_RETURN, kButton1, false, false, kButton1},
-    {"F1 does nothing", {}, WM_KEYDOWN, VK_F1, kButton2, false, false, kButton2},
+     kButton2Id},
+    {"Enter neither clicks nor moves",
+     {},
+     WM_KEYDOWN,
+     VK_RETURN,
+     kButton1Id,
+     false,
+     false,
+     kButton1Id},
+    {"F1 does nothing", {}, WM_KEYDOWN, VK_F1, kButton2Id, false, false, kButton2Id},
 };
 
 class KeyboardTest : public MainWindowTest {};
 
-TEST_F(KeyboardTest, FirstFocusIsButton1) { EXPECT_EQ(GetFocus(), control(kButton1)); }
+TEST_F(KeyboardTest, FirstFocusIsButton1) { EXPECT_EQ(GetFocus(), control(kButton1Id)); }
 
 TEST_F(KeyboardTest, KeysBeforeTheFocusedControl) {
     for (const KeyCase& c : kKeyCases) {
@@ -148,8 +174,8 @@ TEST_F(KeyboardTest, SpaceClicksTheFocusedButton) {
         const wchar_t* file_name; // of the preset the button installs
     };
     const SpaceCase cases[] = {
-        {kButton1, L"高配上蹲下跳.reg"},
-        {kButton2, L"默认上跳下蹲.reg"},
+        {kButton1Id, L"高配上蹲下跳.reg"},
+        {kButton2Id, L"默认上跳下蹲.reg"},
     };
     for (const SpaceCase& c : cases) {
         SCOPED_TRACE(c.button);
@@ -182,8 +208,6 @@ constexpr WindowRecord kStopsWindow = {
     .icon = L"DEFAULT_ICON",
     .background = RGB(255, 255, 255),
     .escape_closes = true,
-    .enter_moves_focus = false,
-    .f1_opens_help = false,
     .visible = true,
 };
 constexpr ControlRecord kStopsControls[] = {

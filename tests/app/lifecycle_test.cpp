@@ -1,3 +1,4 @@
+#include "app/control_ids.h"
 #include "app/message_loop.h"
 #include "app/site_address.h"
 #include "main_window_fixture.h"
@@ -32,22 +33,17 @@ class Tracing {
     ~Tracing() { set_event_trace(nullptr); }
 };
 
-constexpr std::uint32_t kWindow = 1;
-constexpr int kBanner = 100;
-constexpr int kButton1 = 110;
-constexpr int kNote = 130;
-
 const std::vector<TracedEvent> kLoadSequence = {
-    {kWindow, event::created, true},
-    {kWindow, event::moved, false},
-    {kWindow, event::resized, false},
-    {kButton1, event::got_focus, false},
+    {kMainWindowId, event::created, true},
+    {kMainWindowId, event::moved, false},
+    {kMainWindowId, event::resized, false},
+    {kButton1Id, event::got_focus, false},
 };
 
 const std::vector<TracedEvent> kCloseSequence = {
-    {kWindow, event::close_requested, false},
-    {kWindow, event::may_close, false},
-    {kWindow, event::will_be_destroyed, true},
+    {kMainWindowId, event::close_requested, false},
+    {kMainWindowId, event::may_close, false},
+    {kMainWindowId, event::will_be_destroyed, true},
 };
 
 TEST(LoadTest, CreatedRunsWhileHiddenAndOpensTheSiteOnceBeforeShowing) {
@@ -92,7 +88,7 @@ TEST_F(LifecycleTest, LogOffAgreesWithoutDestroyingOrOpening) {
     const Tracing tracing;
     EXPECT_TRUE(SendMessageW(window, WM_QUERYENDSESSION, 0, 0));
     SendMessageW(window, WM_ENDSESSION, TRUE, 0);
-    EXPECT_EQ(g_trace, (std::vector<TracedEvent>{{kWindow, event::may_close, false}}));
+    EXPECT_EQ(g_trace, (std::vector<TracedEvent>{{kMainWindowId, event::may_close, false}}));
     EXPECT_TRUE(IsWindow(window));
     EXPECT_TRUE(shell.calls.empty());
 }
@@ -112,11 +108,11 @@ struct PressCase {
 };
 
 constexpr PressCase kPressCases[] = {
-    {"left press on the banner", kBanner, WM_LBUTTONDOWN, 1},
-    {"second press of a double-click", kBanner, WM_LBUTTONDBLCLK, 0},
-    {"right press on the banner", kBanner, WM_RBUTTONDOWN, 0},
-    {"release on the banner", kBanner, WM_LBUTTONUP, 0},
-    {"left press on the note", kNote, WM_LBUTTONDOWN, 0},
+    {"left press on the banner", kBannerId, WM_LBUTTONDOWN, 1},
+    {"second press of a double-click", kBannerId, WM_LBUTTONDBLCLK, 0},
+    {"right press on the banner", kBannerId, WM_RBUTTONDOWN, 0},
+    {"release on the banner", kBannerId, WM_LBUTTONUP, 0},
+    {"left press on the note", kNoteId, WM_LBUTTONDOWN, 0},
     {"left press on the window", 0, WM_LBUTTONDOWN, 0},
 };
 

@@ -1,3 +1,4 @@
+#include "app/control_ids.h"
 #include "app/handlers.h"
 #include "main_window_fixture.h"
 #include "presets/preset.h"
@@ -35,24 +36,24 @@ constexpr DWORD kChild = WS_CHILD | WS_CLIPSIBLINGS | WS_VISIBLE;
 // In form order, which is also the stacking order from the top.
 const ControlCase kControls[] = {
     {"note label",
-     130,
+     kNoteId,
      kNoteLabelClass,
      kChild,
      {20, 184, 354, 229},
      L"#说明：管理员运行此程序，先关闭游戏，然后设置，之后进入游戏查看或者修改其他键位保存即可。"},
     {"button 2",
-     120,
+     kButton2Id,
      L"Button",
      0x44012F00 | WS_VISIBLE,
      {16, 139, 355, 171},
      L"设置滚轮下为蹲 滚轮上为跳 + 游戏默认配置"},
     {"button 1",
-     110,
+     kButton1Id,
      L"Button",
      0x44012F00 | WS_VISIBLE,
      {16, 96, 355, 128},
      L"设置滚轮上为蹲 滚轮下为跳 + 高配视频模式 "},
-    {"banner", 100, kPictureBoxClass, kChild, {78, 12, 277, 78}, L""},
+    {"banner", kBannerId, kPictureBoxClass, kChild, {78, 12, 277, 78}, L""},
 };
 
 class MainWindowLayoutTest : public MainWindowTest {};
@@ -113,7 +114,7 @@ TEST_F(MainWindowLayoutTest, ControlsHaveTheirIdsClassesStylesPlacesAndTexts) {
 }
 
 TEST_F(MainWindowLayoutTest, ButtonsUseTheirOwnFont) {
-    for (int id : {110, 120}) {
+    for (int id : {kButton1Id, kButton2Id}) {
         SCOPED_TRACE(id);
         auto font = reinterpret_cast<HFONT>(SendMessageW(control(id), WM_GETFONT, 0, 0));
         ASSERT_NE(font, nullptr);

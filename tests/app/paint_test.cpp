@@ -1,3 +1,5 @@
+#include "app/control_ids.h"
+#include "app/main_window.h"
 #include "app/note_label.h"
 #include "app/picture_box.h"
 #include "main_window_fixture.h"
@@ -66,7 +68,8 @@ class FixtureBannerTest : public PaintTest {
   protected:
     void SetUp() override {
         PaintTest::SetUp();
-        auto* box = reinterpret_cast<PictureBox*>(GetWindowLongPtrW(control(100), GWLP_USERDATA));
+        auto* box =
+            reinterpret_cast<PictureBox*>(GetWindowLongPtrW(control(kBannerId), GWLP_USERDATA));
         ASSERT_NE(box, nullptr);
         const std::vector<std::uint8_t> png = palette_png(200, 66, kFixturePalette, fixture_band);
         box->image = decode_png(png);
@@ -159,7 +162,7 @@ Recording record_painting(HWND window) {
 }
 
 TEST_F(PaintTest, NoteIsDrawnInItsOwnFontLeftAlignedWrappedAndUnclipped) {
-    HWND note = control(130);
+    HWND note = control(kNoteId);
     const Recording recording = record_painting(note);
 
     ASSERT_EQ(recording.fonts.size(), 1u);
@@ -191,12 +194,31 @@ TEST_F(PaintTest, NoteIsDrawnInItsOwnFontLeftAlignedWrappedAndUnclipped) {
 }
 
 TEST_F(PaintTest, NoteTakesAmpersandsAsPrefixes) {
-    HWND note = control(130);
+    HWND note = control(kNoteId);
     SetWindowTextW(note, L"A&&B &C");
     std::wstring drawn;
     for (const Recording::Text& piece : record_painting(note).texts)
         drawn += piece.text;
     EXPECT_EQ(drawn, L"A&B C");
+}
+
+// A label whose row names no font paints in DEFAULT_GUI_FONT.
+TEST(NoteWithoutFontTest, PaintsItsTextInTheDefaultFont) {
+    constexpr WindowRecord kWindow = {.id = 8, .title = L"no font", .width = 300, .height = 200};
+    constexpr ControlRecord kControls[] = {{.name = L"标签1",
+                                            .kind = ControlKind::NoteLabel,
+                                            .id = kNoteId,
+                                            .placement = {0, 0, 200, 40},
+                                            .text = L"A note"}};
+    const WindowDescription description = {kWindow, kControls, {}};
+    HWND window = create_window(description);
+    ASSERT_NE(window, nullptr);
+    std::wstring drawn;
+    for (const Recording::Text& piece : record_painting(GetDlgItem(window, kNoteId)).texts)
+        drawn += piece.text;
+    EXPECT_EQ(drawn, L"A note");
+    DestroyWindow(window);
+    drain_queue();
 }
 
 struct BlendCase {

@@ -1,6 +1,5 @@
 #include "app/window_description.h"
-#include "platform/message_box.h"
-#include "presets/install.h"
+#include "platform/texts.h"
 #include "presets/preset.h"
 
 #include <windows.h>
@@ -47,6 +46,11 @@ TEST(TextsTest, EveryTextHasItsGbkFormAndLength) {
         {"install notice", kInstallNotice, 70, "\xC9\xD4\xBA\xF3"},
         {"message caption", kMessageCaption, 6, "\xD0\xC5\xCF\xA2"},
         {"window title", main_window_description().window.title, 7, "Vorlane"},
+        {"write failure", kWriteFailedLead, 34, "\xCE\xDE\xB7\xA8"},
+        {"open failure", kOpenFailedLead, 30, "\xCE\xDE\xB7\xA8"},
+        {"fatal error caption", kFatalErrorCaption, 4, "\xB4\xED\xCE\xF3"},
+        {"fatal error lead", kFatalErrorLead, 18, "\xB7\xA2\xC9\xFA"},
+        {"window not loaded", kWindowNotLoaded, 18, "\xBC\xD3\xD4\xD8"},
     };
     for (const TextCase& c : cases) {
         SCOPED_TRACE(c.what);

@@ -8,6 +8,7 @@
 // nothing either, so objects are counted by the program's own handle
 // wrappers, and the objects the window keeps are probed with GetObjectType
 // and GetIconInfo.
+#include "app/control_ids.h"
 #include "app/picture_box.h"
 #include "main_window_fixture.h"
 #include "platform/handle.h"
@@ -31,8 +32,6 @@ using Kind = RecordingShell::Kind;
 
 constexpr int kRepaints = 10000;
 constexpr int kInstalls = 200;
-constexpr int kHighSpecButton = 110;
-constexpr int kDefaultButton = 120;
 constexpr POINT kNoteAt = {20, 184};
 
 void repaint(HWND window) {
@@ -59,12 +58,12 @@ struct KeptObjects {
         KeptObjects kept{};
         for (int i : {0, 1})
             kept.button_fonts[i] = reinterpret_cast<HFONT>(SendMessageW(
-                GetDlgItem(window, i == 0 ? kHighSpecButton : kDefaultButton), WM_GETFONT, 0, 0));
+                GetDlgItem(window, i == 0 ? kButton1Id : kButton2Id), WM_GETFONT, 0, 0));
         for (int i : {0, 1})
             kept.icons[i] = reinterpret_cast<HICON>(
                 SendMessageW(window, WM_GETICON, i == 0 ? ICON_BIG : ICON_SMALL, 0));
         const auto* box = reinterpret_cast<const PictureBox*>(
-            GetWindowLongPtrW(GetDlgItem(window, 100), GWLP_USERDATA));
+            GetWindowLongPtrW(GetDlgItem(window, kBannerId), GWLP_USERDATA));
         kept.banner_brush = box ? box->brush.get() : nullptr;
         return kept;
     }
@@ -125,7 +124,7 @@ TEST_F(SoakTest, TenThousandRepaintsAndTwoHundredInstallsLeaveNothingBehind) {
     for (int i = 0; i < kInstalls; ++i) {
         for (int r = 0; r < kRepaintsPerInstall; ++r)
             repaint(window);
-        click(i % 2 == 0 ? kHighSpecButton : kDefaultButton);
+        click(i % 2 == 0 ? kButton1Id : kButton2Id);
     }
     drain_queue();
 
