@@ -6,19 +6,23 @@
 #include "app/note_label.h"
 #include "app/tab_order.h"
 #include "app/window_classes.h"
+#include "app/window_procedure.h"
 #include "platform/handle.h"
 #include "platform/heap.h"
-
-#include <memory>
-#include <new>
 
 namespace vorlane {
 namespace {
 
-// What the window owns for as long as it exists.
-struct MainWindow {
-    const WindowDescription* description = nullptr;
-    bool created = false; // CreateWindowEx returned: the window owns this object
+// What the window owns for as long as it exists. CreateWindowEx's last
+// argument is the description.
+struct MainWindow : WindowState {
+    MainWindow(HWND, const CREATESTRUCTW& create)
+        : description(static_cast<const WindowDescription*>(create.lpCreateParams)) {}
+
+    void paint(HDC dc, const RECT& client) const;
+    LRESULT on_message(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
+
+    const WindowDescription* description;
     HWND last_focus = nullptr;
     HFONT font = nullptr; // not owned: the stock DEFAULT_GUI_FONT
     UniqueIcon big_icon;
@@ -53,9 +57,48 @@ void on_set_focus(HWND window, MainWindow& self) {
     if (target) SetFocus(target);
 }
 
-void paint_background(HDC dc, const RECT& area, COLORREF colour) {
-    SetDCBrushColor(dc, colour);
-    FillRect(dc, &area, static_cast<HBRUSH>(GetStockObject(DC_BRUSH)));
+void MainWindow::paint(HDC dc, const RECT& client) const {
+    SetDCBrushColor(dc, description->window.background);
+    FillRect(dc, &client, static_cast<HBRUSH>(GetStockObject(DC_BRUSH)));
+}
+
+LRESULT MainWindow::on_message(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+    switch (message) {
+    case WM_SETFONT:
+        font = reinterpret_cast<HFONT>(wparam);
+        return 0;
+    case WM_GETFONT:
+        return reinterpret_cast<LRESULT>(font);
+    case WM_COMMAND:
+        on_command(window, *description, wparam, lparam);
+        return 0;
+    case WM_ACTIVATE:
+        if (LOWORD(wparam) == WA_INACTIVE) {
+            HWND focus = GetFocus();
+            if (focus && IsChild(window, focus)) last_focus = focus;
+        }
+        break;
+    case WM_SETFOCUS:
+        on_set_focus(window, *this);
+        return 0;
+    case WM_CLOSE:
+        if (!agrees(*description, event::close_requested)) return 0;
+        if (!agrees(*description, event::may_close)) return 0;
+        break; // the default handling destroys the window
+    case WM_QUERYENDSESSION:
+        return agrees(*description, event::may_close);
+    case WM_DESTROY: {
+        const LRESULT result = DefWindowProcW(window, message, wparam, lparam);
+        EventRecord record = window_event(description->window.id, event::will_be_destroyed);
+        raise_event(record); // the destruction goes on whatever the answer
+        return result;
+    }
+    case WM_NCDESTROY:
+        remove_loaded_window(window);
+        if (!any_loaded_window() && loop_started()) PostQuitMessage(0);
+        break;
+    }
+    return DefWindowProcW(window, message, wparam, lparam);
 }
 
 const wchar_t* class_of(ControlKind kind) {
@@ -115,15 +158,12 @@ HWND create_window(const WindowDescription& description) {
     const int x = (GetSystemMetrics(SM_CXSCREEN) - record.width) / 2;
     const int y = (GetSystemMetrics(SM_CYSCREEN) - record.height) / 2;
 
-    auto self = std::unique_ptr<MainWindow>(new (std::nothrow) MainWindow);
-    if (!self) return nullptr;
-    self->description = &description;
     HWND window =
         CreateWindowExW(record.ex_style, kMainWindowClass, record.title, record.style & ~WS_VISIBLE,
-                        x, y, record.width, record.height, nullptr, nullptr, instance, self.get());
+                        x, y, record.width, record.height, nullptr, nullptr, instance,
+                        const_cast<WindowDescription*>(&description));
     if (!window) return nullptr;
-    MainWindow& owned = *self.release();
-    owned.created = true;
+    MainWindow& owned = *main_window_of(window);
     add_loaded_window(window, description);
 
     RECT outer;
@@ -152,68 +192,7 @@ HWND create_window(const WindowDescription& description) {
 }
 
 LRESULT CALLBACK main_window_proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
-    MainWindow* self = main_window_of(window);
-    if (message == WM_NCCREATE) {
-        auto* create = reinterpret_cast<CREATESTRUCTW*>(lparam);
-        SetWindowLongPtrW(window, GWLP_USERDATA,
-                          reinterpret_cast<LONG_PTR>(create->lpCreateParams));
-        return DefWindowProcW(window, message, wparam, lparam);
-    }
-    if (!self) return DefWindowProcW(window, message, wparam, lparam);
-    const WindowDescription& description = *self->description;
-
-    switch (message) {
-    case WM_ERASEBKGND:
-        return 1; // WM_PAINT fills the background
-    case WM_PAINT: {
-        const PaintDC dc(window);
-        paint_background(dc, dc.area(), description.window.background);
-        return 0;
-    }
-    case WM_PRINTCLIENT: {
-        RECT client;
-        GetClientRect(window, &client);
-        paint_background(reinterpret_cast<HDC>(wparam), client, description.window.background);
-        return 0;
-    }
-    case WM_SETFONT:
-        self->font = reinterpret_cast<HFONT>(wparam);
-        return 0;
-    case WM_GETFONT:
-        return reinterpret_cast<LRESULT>(self->font);
-    case WM_COMMAND:
-        on_command(window, description, wparam, lparam);
-        return 0;
-    case WM_ACTIVATE:
-        if (LOWORD(wparam) == WA_INACTIVE) {
-            HWND focus = GetFocus();
-            if (focus && IsChild(window, focus)) self->last_focus = focus;
-        }
-        break;
-    case WM_SETFOCUS:
-        on_set_focus(window, *self);
-        return 0;
-    case WM_CLOSE:
-        if (!agrees(description, event::close_requested)) return 0;
-        if (!agrees(description, event::may_close)) return 0;
-        break; // the default handling destroys the window
-    case WM_QUERYENDSESSION:
-        return agrees(description, event::may_close);
-    case WM_DESTROY: {
-        const LRESULT result = DefWindowProcW(window, message, wparam, lparam);
-        EventRecord record = window_event(description.window.id, event::will_be_destroyed);
-        raise_event(record); // the destruction goes on whatever the answer
-        return result;
-    }
-    case WM_NCDESTROY: {
-        remove_loaded_window(window);
-        SetWindowLongPtrW(window, GWLP_USERDATA, 0);
-        if (self->created) delete self;
-        if (!any_loaded_window() && loop_started()) PostQuitMessage(0);
-        break;
-    }
-    }
-    return DefWindowProcW(window, message, wparam, lparam);
+    return window_procedure<MainWindow>(window, message, wparam, lparam);
 }
 
 } // namespace vorlane

@@ -1,6 +1,7 @@
 #include "app/note_label.h"
 
 #include "app/window_classes.h"
+#include "app/window_procedure.h"
 #include "platform/handle.h"
 #include "platform/heap_text.h"
 
@@ -26,10 +27,8 @@ HFONT make_font_or_default(const FontSpec& spec, bool* made) {
     return font ? font : static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
 }
 
-void paint_note_label(HWND label, HDC dc, const RECT& area, const FontSpec* spec) {
-    if (IsRectEmpty(&area)) return;
-    RECT client;
-    GetClientRect(label, &client);
+void paint_note_label(HWND label, HDC dc, const RECT& client, const FontSpec* spec) {
+    if (IsRectEmpty(&client)) return;
     IntersectClipRect(dc, client.left, client.top, client.right, client.bottom);
     FillRect(dc, &client, GetSysColorBrush(COLOR_BTNFACE));
 
@@ -45,35 +44,29 @@ void paint_note_label(HWND label, HDC dc, const RECT& area, const FontSpec* spec
     const SelectGuard selected(dc, handle);
     SetBkMode(dc, TRANSPARENT);
     SetTextColor(dc, RGB(0, 0, 0));
-    DrawTextW(dc, text.get(), -1, &client, kNoteTextFormat);
+    RECT box = client; // DrawText's rectangle is in and out
+    DrawTextW(dc, text.get(), -1, &box, kNoteTextFormat);
 }
 
+namespace {
+
+// A label keeps the font its row names; CreateWindowEx's last argument is
+// the row.
+struct NoteLabel : WindowState {
+    NoteLabel(HWND window, const CREATESTRUCTW& create) : window(window) {
+        const auto* record = static_cast<const ControlRecord*>(create.lpCreateParams);
+        font = record ? record->font : nullptr;
+    }
+    void paint(HDC dc, const RECT& client) const { paint_note_label(window, dc, client, font); }
+
+    HWND window;
+    const FontSpec* font = nullptr;
+};
+
+} // namespace
+
 LRESULT CALLBACK note_label_proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
-    switch (message) {
-    case WM_NCCREATE: {
-        auto* create = reinterpret_cast<CREATESTRUCTW*>(lparam);
-        SetWindowLongPtrW(window, GWLP_USERDATA,
-                          reinterpret_cast<LONG_PTR>(create->lpCreateParams));
-        break;
-    }
-    case WM_ERASEBKGND:
-        return 1; // WM_PAINT fills the whole label
-    case WM_PAINT:
-    case WM_PRINTCLIENT: {
-        auto* record =
-            reinterpret_cast<const ControlRecord*>(GetWindowLongPtrW(window, GWLP_USERDATA));
-        if (message == WM_PAINT) {
-            const PaintDC dc(window);
-            if (record) paint_note_label(window, dc, dc.area(), record->font);
-        } else if (record) {
-            RECT client;
-            GetClientRect(window, &client);
-            paint_note_label(window, reinterpret_cast<HDC>(wparam), client, record->font);
-        }
-        return 0;
-    }
-    }
-    return DefWindowProcW(window, message, wparam, lparam);
+    return window_procedure<NoteLabel>(window, message, wparam, lparam);
 }
 
 } // namespace vorlane

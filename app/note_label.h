@@ -14,7 +14,7 @@ inline constexpr UINT kNoteTextFormat = DT_LEFT | DT_WORDBREAK | DT_VCENTER | DT
 // Paints the note label: button-face background, then its window text in
 // black, left-aligned and word-wrapped, in a font made for this paint only
 // (DEFAULT_GUI_FONT when the label has none).
-void paint_note_label(HWND label, HDC dc, const RECT& area, const FontSpec* font);
+void paint_note_label(HWND label, HDC dc, const RECT& client, const FontSpec* font);
 
 // A LOGFONT for the face and height, weight 400, proof quality.
 LOGFONTW describe_font(const FontSpec& spec);

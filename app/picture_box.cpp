@@ -2,9 +2,8 @@
 
 #include "app/window_classes.h"
 #include "app/window_description.h"
+#include "app/window_procedure.h"
 #include "platform/embedded_data.h"
-
-#include <new>
 
 namespace vorlane {
 
@@ -45,41 +44,14 @@ void paint_picture_box(HDC dc, const RECT& client, const PictureBox& box) {
                SRCCOPY);
 }
 
+PictureBox::PictureBox(HWND, const CREATESTRUCTW& create)
+    : background(GetSysColor(COLOR_BTNFACE)), brush(CreateSolidBrush(background)) {
+    const auto* record = static_cast<const ControlRecord*>(create.lpCreateParams);
+    if (record && record->image) image = decode_png(embedded_data(record->image));
+}
+
 LRESULT CALLBACK picture_box_proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
-    auto* box = reinterpret_cast<PictureBox*>(GetWindowLongPtrW(window, GWLP_USERDATA));
-    switch (message) {
-    case WM_NCCREATE: {
-        auto* create = reinterpret_cast<CREATESTRUCTW*>(lparam);
-        auto* record = static_cast<const ControlRecord*>(create->lpCreateParams);
-        box = new (std::nothrow) PictureBox;
-        if (!box) return FALSE;
-        if (record && record->image) box->image = decode_png(embedded_data(record->image));
-        box->background = GetSysColor(COLOR_BTNFACE);
-        box->brush = UniqueBrush(CreateSolidBrush(box->background));
-        SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(box));
-        break;
-    }
-    case WM_NCDESTROY:
-        SetWindowLongPtrW(window, GWLP_USERDATA, 0);
-        delete box;
-        break;
-    case WM_ERASEBKGND:
-        return 1; // WM_PAINT fills the whole box
-    case WM_PAINT: {
-        const PaintDC dc(window);
-        RECT client;
-        GetClientRect(window, &client);
-        if (box) paint_picture_box(dc, client, *box);
-        return 0;
-    }
-    case WM_PRINTCLIENT: {
-        RECT client;
-        GetClientRect(window, &client);
-        if (box) paint_picture_box(reinterpret_cast<HDC>(wparam), client, *box);
-        return 0;
-    }
-    }
-    return DefWindowProcW(window, message, wparam, lparam);
+    return window_procedure<PictureBox>(window, message, wparam, lparam);
 }
 
 } // namespace vorlane

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/window_procedure.h"
 #include "platform/handle.h"
 #include "platform/png_image.h"
 
@@ -8,8 +9,12 @@
 namespace vorlane {
 
 // What a picture box holds while it exists: its background colour and brush
-// (the button-face colour when the box was made) and the decoded image.
-struct PictureBox {
+// (the button-face colour when the box was made) and the image decoded from
+// the RCDATA resource its row names (CreateWindowEx's last argument).
+struct PictureBox : WindowState {
+    PictureBox(HWND window, const CREATESTRUCTW& create);
+    void paint(HDC dc, const RECT& client) const;
+
     COLORREF background = 0;
     UniqueBrush brush;
     BgraImage image;
@@ -23,5 +28,9 @@ void paint_picture_box(HDC dc, const RECT& client, const PictureBox& box);
 // Per channel: alpha/255 of the pixel plus the rest of the background,
 // truncated; opaque pixels stay as they are.
 void blend_with_background(BgraImage& image, COLORREF background);
+
+inline void PictureBox::paint(HDC dc, const RECT& client) const {
+    paint_picture_box(dc, client, *this);
+}
 
 } // namespace vorlane
