@@ -23,6 +23,8 @@
 #include "platform/shell.h"
 #include "presets/install.h"
 #include "presets/preset.h"
+#include "tests/support/message_queue.h"
+#include "tests/support/scoped_temp_folder.h"
 #include "tests/support/test_files.h"
 
 #include <windows.h>
@@ -36,6 +38,7 @@
 namespace {
 
 using namespace vorlane;
+using testing::drain_queue;
 
 double now_us() {
     static const double frequency = [] {
@@ -69,14 +72,6 @@ class StandInShell final : public Shell {
     std::wstring last_document;
     int documents = 0;
 };
-
-void drain_queue() {
-    MSG message;
-    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
-        TranslateMessage(&message);
-        DispatchMessageW(&message);
-    }
-}
 
 struct Summary {
     double median, min, max;
@@ -211,12 +206,7 @@ int bench_paint(int repaints, int rounds) {
 }
 
 int bench_install(int installs) {
-    wchar_t base[MAX_PATH];
-    GetTempPathW(MAX_PATH, base);
-    const std::wstring scratch = std::wstring(base) + L"vorlane-bench-install";
-    CreateDirectoryW(scratch.c_str(), nullptr);
-    SetEnvironmentVariableW(L"TMP", scratch.c_str());
-    SetEnvironmentVariableW(L"TEMP", scratch.c_str());
+    const testing::ScopedTempFolder folder(L"vorlane-bench-install");
 
     StandInShell shell;
     use_shell(&shell);
@@ -236,12 +226,12 @@ int bench_install(int installs) {
 
     bool exact = true;
     for (const Preset& preset : presets) {
-        const std::wstring path = scratch + L"\\" + preset.file_name;
-        exact = exact && vorlane::testing::read_file(path) ==
+        const std::wstring path = folder.path() + L"\\" + preset.file_name;
+        exact = exact && testing::read_file(path) ==
                              std::vector<std::uint8_t>(preset.script.begin(), preset.script.end());
-        DeleteFileW(path.c_str());
     }
-    exact = exact && RemoveDirectoryW(scratch.c_str()); // nothing else was left behind
+    // Nothing else was left behind.
+    exact = exact && testing::listing(folder.path()).size() == presets.size();
 
     const Summary s = summarise(times);
     std::printf("install installs=%d median_us=%.1f min_us=%.1f max_us=%.1f files_exact=%d\n",

@@ -4,22 +4,12 @@
 #include "app/startup.h"
 #include "app/window_classes.h"
 #include "app/window_description.h"
-#include "recording_shell.h"
+#include "tests/support/message_queue.h"
+#include "tests/support/recording_shell.h"
 
 #include <gtest/gtest.h>
 
 namespace vorlane::testing {
-
-// Processes whatever waits in the queue, a WM_QUIT included, so that one
-// test's leftovers never reach the next.
-inline void drain_queue() {
-    MSG message;
-    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
-        if (message.message == WM_QUIT) continue;
-        TranslateMessage(&message);
-        DispatchMessageW(&message);
-    }
-}
 
 inline MSG message_for(HWND window, UINT message, WPARAM wparam = 0, LPARAM lparam = 0) {
     MSG msg{};

@@ -16,8 +16,6 @@
 namespace vorlane::testing {
 namespace {
 
-constexpr POINT kNoteAt = {20, 184};
-
 COLORREF image_pixel(const BgraImage& image, int x, int y) {
     const std::uint8_t* p = &image.pixels[(static_cast<std::size_t>(y) * image.width + x) * 4];
     return RGB(p[2], p[1], p[0]);
@@ -33,13 +31,8 @@ TEST_F(PaintTest, WindowIsWhiteAndTheNoteSitsOnButtonFace) {
     // The label's lower right corner holds no text.
     EXPECT_EQ(shot.at(kNoteAt.x + 330, kNoteAt.y + 42), face);
     EXPECT_EQ(shot.at(kNoteAt.x, kNoteAt.y + 44), face);
-    // The text starts at the label's top left: dark pixels in its first
-    // line, near the left edge.
-    int dark = 0;
-    for (int y = 0; y < 20; ++y)
-        for (int x = 0; x < 30; ++x)
-            if (GetGValue(shot.at(kNoteAt.x + x, kNoteAt.y + y)) < 0x60) ++dark;
-    EXPECT_GT(dark, 10);
+    // The text starts at the label's top left.
+    EXPECT_GT(dark_pixels_at_note_start(shot), 10);
 }
 
 TEST_F(PaintTest, BannerShowsTheArtworksOwnColours) {

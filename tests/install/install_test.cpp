@@ -1,7 +1,8 @@
 #include "platform/message_box.h"
 #include "presets/install.h"
 #include "presets/preset.h"
-#include "recording_shell.h"
+#include "tests/support/recording_shell.h"
+#include "tests/support/scoped_temp_folder.h"
 #include "tests/support/test_files.h"
 
 #include <windows.h>
@@ -10,7 +11,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -23,31 +23,17 @@ std::vector<std::uint8_t> bytes_of(const Preset& preset) {
     return {preset.script.begin(), preset.script.end()};
 }
 
-// Each test gets a scratch folder and points the temporary folder (TMP and
-// TEMP, which GetTempPath reads first) at it or somewhere below it.
+std::wstring test_name() {
+    const char* name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    return std::wstring(name, name + lstrlenA(name));
+}
+
+// Each test gets a scratch folder and points the temporary folder at it or
+// somewhere below it.
 class InstallTest : public ::testing::Test {
   protected:
-    void SetUp() override {
-        wchar_t base[MAX_PATH];
-        GetTempPathW(MAX_PATH, base);
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        scratch = std::wstring(base) + L"vorlane-install-" +
-                  std::wstring(info->name(), info->name() + std::strlen(info->name()));
-        remove_tree(scratch);
-        CreateDirectoryW(scratch.c_str(), nullptr);
-        GetEnvironmentVariableW(L"TMP", saved_tmp, MAX_PATH);
-        GetEnvironmentVariableW(L"TEMP", saved_temp, MAX_PATH);
-        point_temp_at(scratch + L"\\");
-    }
-    void TearDown() override {
-        SetEnvironmentVariableW(L"TMP", saved_tmp);
-        SetEnvironmentVariableW(L"TEMP", saved_temp);
-        remove_tree(scratch);
-    }
-
     static void point_temp_at(const std::wstring& folder) {
-        SetEnvironmentVariableW(L"TMP", folder.c_str());
-        SetEnvironmentVariableW(L"TEMP", folder.c_str());
+        ScopedTempFolder::point_temp_at(folder);
     }
 
     std::wstring in_scratch(const Preset& preset) const {
@@ -55,9 +41,8 @@ class InstallTest : public ::testing::Test {
     }
 
     RecordingShell shell;
-    std::wstring scratch;
-    wchar_t saved_tmp[MAX_PATH] = {};
-    wchar_t saved_temp[MAX_PATH] = {};
+    const ScopedTempFolder folder{L"vorlane-install-" + test_name()};
+    const std::wstring scratch = folder.path();
 };
 
 TEST_F(InstallTest, ShowsTheNoticeThenWritesAndOpensEachPreset) {

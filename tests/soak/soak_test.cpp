@@ -15,6 +15,7 @@
 #include "presets/install.h"
 #include "presets/preset.h"
 #include "tests/support/banner_pixels.h"
+#include "tests/support/scoped_temp_folder.h"
 #include "tests/support/screenshot.h"
 #include "tests/support/test_files.h"
 
@@ -32,7 +33,6 @@ using Kind = RecordingShell::Kind;
 
 constexpr int kRepaints = 10000;
 constexpr int kInstalls = 200;
-constexpr POINT kNoteAt = {20, 184};
 
 void repaint(HWND window) {
     RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
@@ -80,37 +80,14 @@ bool icon_is_valid(HICON icon) {
 
 class SoakTest : public MainWindowTest {
   protected:
-    void SetUp() override {
-        MainWindowTest::SetUp();
-        wchar_t base[MAX_PATH];
-        GetTempPathW(MAX_PATH, base);
-        scratch = std::wstring(base) + L"vorlane-soak";
-        for (const std::wstring& name : listing(scratch))
-            DeleteFileW((scratch + L"\\" + name).c_str());
-        CreateDirectoryW(scratch.c_str(), nullptr);
-        GetEnvironmentVariableW(L"TMP", saved_tmp, MAX_PATH);
-        GetEnvironmentVariableW(L"TEMP", saved_temp, MAX_PATH);
-        SetEnvironmentVariableW(L"TMP", scratch.c_str());
-        SetEnvironmentVariableW(L"TEMP", scratch.c_str());
-    }
-    void TearDown() override {
-        SetEnvironmentVariableW(L"TMP", saved_tmp);
-        SetEnvironmentVariableW(L"TEMP", saved_temp);
-        for (const std::wstring& name : listing(scratch))
-            DeleteFileW((scratch + L"\\" + name).c_str());
-        RemoveDirectoryW(scratch.c_str());
-        MainWindowTest::TearDown();
-    }
-
     // A click of the button as the button reports it to the window.
     void click(int id) {
         SendMessageW(window, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED),
                      reinterpret_cast<LPARAM>(control(id)));
     }
 
-    std::wstring scratch;
-    wchar_t saved_tmp[MAX_PATH] = {};
-    wchar_t saved_temp[MAX_PATH] = {};
+    const ScopedTempFolder folder{L"vorlane-soak"};
+    const std::wstring scratch = folder.path();
 };
 
 TEST_F(SoakTest, TenThousandRepaintsAndTwoHundredInstallsLeaveNothingBehind) {
@@ -158,11 +135,7 @@ TEST_F(SoakTest, TenThousandRepaintsAndTwoHundredInstallsLeaveNothingBehind) {
     const auto at = [&](int x, int y) { return last_look.at(x, y); };
     EXPECT_EQ(at(3, 3), RGB(255, 255, 255));
     EXPECT_EQ(at(kNoteAt.x + 330, kNoteAt.y + 42), GetSysColor(COLOR_BTNFACE));
-    int dark = 0;
-    for (int y = 0; y < 20; ++y)
-        for (int x = 0; x < 30; ++x)
-            dark += GetGValue(at(kNoteAt.x + x, kNoteAt.y + y)) < 0x60;
-    EXPECT_GT(dark, 10) << "the note's text";
+    EXPECT_GT(dark_pixels_at_note_start(last_look), 10) << "the note's text";
     for (const BannerPixel& p : kBannerPixels)
         EXPECT_EQ(at(kBannerAt.x + p.x, kBannerAt.y + p.y), p.colour)
             << "banner pixel " << p.x << "," << p.y;

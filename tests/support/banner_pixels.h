@@ -26,4 +26,18 @@ inline constexpr BannerPixel kBannerPixels[] = {
     {198, 40, RGB(0xFF, 0xFF, 0xFF)}, // the last column shown
 };
 
+// Where the note label sits in the main window's client area.
+inline constexpr POINT kNoteAt = {20, 184};
+
+// Dark pixels where the note's text starts, in its first line near the
+// label's left edge: more than a few when the text is drawn from the top
+// left. `shot.at(x, y)` gives a client-area pixel as a COLORREF.
+template <typename Shot> int dark_pixels_at_note_start(const Shot& shot) {
+    int dark = 0;
+    for (int y = 0; y < 20; ++y)
+        for (int x = 0; x < 30; ++x)
+            dark += GetGValue(shot.at(kNoteAt.x + x, kNoteAt.y + y)) < 0x60;
+    return dark;
+}
+
 } // namespace vorlane::testing
