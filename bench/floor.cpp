@@ -9,6 +9,9 @@
 // Built with FLOOR_DECODES_PNG it also decodes the embedded banner with
 // libpng's simplified interface and draws it, so that libpng and zlib are in
 // it: the floor for the size of the exe.
+#include "app/site_address.h"
+#include "bench/floor_window.h"
+
 #include <windows.h>
 
 #include <ole2.h>
@@ -20,10 +23,9 @@
 
 namespace {
 
-constexpr wchar_t kSite[] = L"www.vorlane.test";
-constexpr wchar_t kFace[] = L"微软雅黑";
-
-void open_site() { ShellExecuteW(nullptr, L"open", kSite, nullptr, nullptr, SW_SHOWNORMAL); }
+void open_site() {
+    ShellExecuteW(nullptr, L"open", vorlane::kSiteAddress, nullptr, nullptr, SW_SHOWNORMAL);
+}
 
 #ifdef FLOOR_DECODES_PNG
 png_image g_banner{};
@@ -74,73 +76,25 @@ LRESULT CALLBACK window_proc(HWND window, UINT message, WPARAM wparam, LPARAM lp
     return DefWindowProcW(window, message, wparam, lparam);
 }
 
-void register_class(HINSTANCE instance, const wchar_t* name, WNDPROC proc, int colour) {
-    WNDCLASSEXW wc{};
-    wc.cbSize = sizeof wc;
-    wc.style = CS_HREDRAW | CS_VREDRAW | CS_DBLCLKS;
-    wc.lpfnWndProc = proc;
-    wc.hInstance = instance;
-    wc.hIcon = LoadIconW(instance, L"DEFAULT_ICON");
-    wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-    wc.hbrBackground = GetSysColorBrush(colour);
-    wc.lpszClassName = name;
-    RegisterClassExW(&wc);
-}
-
-HFONT make_font(int height) {
-    return CreateFontW(height, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
-                       OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, PROOF_QUALITY, DEFAULT_PITCH,
-                       kFace);
-}
-
-HWND child(HWND parent, const wchar_t* type, const wchar_t* text, DWORD style, int x, int y, int w,
-           int h, int id, HFONT font) {
-    HWND control = CreateWindowExW(0, type, text, WS_CHILD | WS_VISIBLE | style, x, y, w, h, parent,
-                                   reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
-                                   GetModuleHandleW(nullptr), nullptr);
-    SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
-    return control;
-}
-
 } // namespace
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
     OleInitialize(nullptr);
-    register_class(instance, L"VorlaneWindow", window_proc, COLOR_WINDOW);
-    register_class(instance, L"VorlaneNote", DefWindowProcW, COLOR_BTNFACE);
-    register_class(instance, L"VorlanePicture", picture_proc, COLOR_BTNFACE);
 #ifdef FLOOR_DECODES_PNG
     decode_banner();
 #endif
-
-    const int x = (GetSystemMetrics(SM_CXSCREEN) - 382) / 2;
-    const int y = (GetSystemMetrics(SM_CYSCREEN) - 267) / 2;
-    HWND window = CreateWindowExW(0, L"VorlaneWindow", L"Vorlane",
-                                  WS_CLIPCHILDREN | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX, x, y,
-                                  382, 267, nullptr, nullptr, instance, nullptr);
-    HFONT note_font = make_font(-14);
-    HFONT button_font = make_font(-16);
-    const DWORD button = WS_TABSTOP | BS_PUSHBUTTON | BS_MULTILINE | BS_CENTER | BS_VCENTER;
-    child(window, L"VorlaneNote",
-          L"#说明：管理员运行此程序，先关闭游戏，然后设置，之后进入游戏查看或者修改其他"
-          L"键位保存即可。",
-          0, 20, 184, 334, 45, 130, note_font);
-    child(window, L"BUTTON", L"设置滚轮下为蹲 滚轮上为跳 + 游戏默认配置", button, 16, 139, 339, 32,
-          120, button_font);
-    child(window, L"BUTTON", L"设置滚轮上为蹲 滚轮下为跳 + 高配视频模式 ", button, 16, 96, 339, 32,
-          110, button_font);
-    child(window, L"VorlanePicture", nullptr, 0, 78, 12, 199, 66, 100, nullptr);
+    const vorlane::bench::FloorWindow window(
+        instance, {L"VorlaneWindow", L"VorlaneNote", L"VorlanePicture", window_proc, picture_proc},
+        vorlane::kWindowTitle);
 
     open_site();
-    ShowWindow(window, SW_SHOW);
+    ShowWindow(window.get(), SW_SHOW);
 
     MSG message;
     while (GetMessageW(&message, nullptr, 0, 0) > 0) {
         TranslateMessage(&message);
         DispatchMessageW(&message);
     }
-    DeleteObject(note_font);
-    DeleteObject(button_font);
     OleUninitialize();
     return 0;
 }

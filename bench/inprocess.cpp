@@ -19,6 +19,8 @@
 #include "app/startup.h"
 #include "app/window_classes.h"
 #include "app/window_description.h"
+#include "bench/floor_window.h"
+#include "bench/statistics.h"
 #include "platform/handle.h"
 #include "platform/shell.h"
 #include "presets/install.h"
@@ -38,6 +40,8 @@
 namespace {
 
 using namespace vorlane;
+using bench::summarise;
+using bench::Summary;
 using testing::drain_queue;
 
 double now_us() {
@@ -73,85 +77,6 @@ class StandInShell final : public Shell {
     int documents = 0;
 };
 
-struct Summary {
-    double median, min, max;
-};
-
-Summary summarise(std::vector<double> values) {
-    if (values.empty()) return {-1, -1, -1};
-    std::sort(values.begin(), values.end());
-    const std::size_t n = values.size();
-    const double middle = n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
-    return {middle, values.front(), values.back()};
-}
-
-// The floor for painting: the same window and controls at the same places,
-// with the same texts and fonts, painted by default (class brushes, system
-// buttons).
-class FloorWindow {
-  public:
-    FloorWindow() {
-        HINSTANCE instance = GetModuleHandleW(nullptr);
-        const auto register_class = [&](const wchar_t* name, int colour) {
-            WNDCLASSEXW wc{};
-            wc.cbSize = sizeof wc;
-            wc.style = CS_HREDRAW | CS_VREDRAW | CS_DBLCLKS;
-            wc.lpfnWndProc = DefWindowProcW;
-            wc.hInstance = instance;
-            wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-            wc.hbrBackground = GetSysColorBrush(colour);
-            wc.lpszClassName = name;
-            RegisterClassExW(&wc);
-        };
-        register_class(L"BenchFloorWindow", COLOR_WINDOW);
-        register_class(L"BenchFloorNote", COLOR_BTNFACE);
-        register_class(L"BenchFloorPicture", COLOR_BTNFACE);
-        window_ = CreateWindowExW(0, L"BenchFloorWindow", L"Floor",
-                                  WS_CLIPCHILDREN | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX,
-                                  (GetSystemMetrics(SM_CXSCREEN) - 382) / 2,
-                                  (GetSystemMetrics(SM_CYSCREEN) - 267) / 2, 382, 267, nullptr,
-                                  nullptr, instance, nullptr);
-        const auto font = [](int height) {
-            return CreateFontW(height, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
-                               OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, PROOF_QUALITY,
-                               DEFAULT_PITCH, L"微软雅黑");
-        };
-        note_font_ = font(-14);
-        button_font_ = font(-16);
-        const DWORD button = WS_TABSTOP | BS_PUSHBUTTON | BS_MULTILINE | BS_CENTER | BS_VCENTER;
-        child(L"BenchFloorNote",
-              L"#说明：管理员运行此程序，先关闭游戏，然后设置，之后进入游戏查看或者修改其他"
-              L"键位保存即可。",
-              0, {20, 184, 334, 45}, note_font_);
-        child(L"BUTTON", L"设置滚轮下为蹲 滚轮上为跳 + 游戏默认配置", button, {16, 139, 339, 32},
-              button_font_);
-        child(L"BUTTON", L"设置滚轮上为蹲 滚轮下为跳 + 高配视频模式 ", button, {16, 96, 339, 32},
-              button_font_);
-        child(L"BenchFloorPicture", nullptr, 0, {78, 12, 199, 66}, nullptr);
-    }
-    ~FloorWindow() {
-        DestroyWindow(window_);
-        DeleteObject(note_font_);
-        DeleteObject(button_font_);
-    }
-    FloorWindow(const FloorWindow&) = delete;
-    FloorWindow& operator=(const FloorWindow&) = delete;
-
-    HWND window() const { return window_; }
-
-  private:
-    void child(const wchar_t* type, const wchar_t* text, DWORD style, RECT at, HFONT font) {
-        HWND control =
-            CreateWindowExW(0, type, text, WS_CHILD | WS_VISIBLE | style, at.left, at.top, at.right,
-                            at.bottom, window_, nullptr, GetModuleHandleW(nullptr), nullptr);
-        SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
-    }
-
-    HWND window_ = nullptr;
-    HFONT note_font_ = nullptr;
-    HFONT button_font_ = nullptr;
-};
-
 // Only the window being measured is on the screen: a window covered by
 // another would paint less.
 void show_only(HWND shown, HWND hidden) {
@@ -177,21 +102,25 @@ int bench_paint(int repaints, int rounds) {
         return 1;
     }
     HWND window = FindWindowW(kMainWindowClass, L"Vorlane");
-    FloorWindow floor;
+    // The floor for painting: the same window, painted by default.
+    const bench::FloorWindow floor(GetModuleHandleW(nullptr),
+                                   {L"BenchFloorWindow", L"BenchFloorNote", L"BenchFloorPicture"},
+                                   L"Floor");
 
     const int per_round = repaints / rounds;
     std::vector<double> vorlane_times, floor_times;
     long made = 0;
     for (int round = 0; round < rounds; ++round) {
-        show_only(window, floor.window());
+        show_only(window, floor.get());
         const long made_before = gui_objects_made();
         vorlane_times.push_back(time_repaints(window, per_round));
         made += gui_objects_made() - made_before;
-        show_only(floor.window(), window);
-        floor_times.push_back(time_repaints(floor.window(), per_round));
+        show_only(floor.get(), window);
+        floor_times.push_back(time_repaints(floor.get(), per_round));
     }
 
     DestroyWindow(window);
+    DestroyWindow(floor.get());
     drain_queue();
     use_shell(nullptr);
     const auto print = [&](const char* name, const std::vector<double>& times, double objects) {

@@ -16,6 +16,8 @@
 // max_ms=... peak_ws_kb=..." or "idle exe=NAME copies=N seconds=S
 // median_cpu_ms=... max_cpu_ms=... peak_ws_kb=...". Exit code 1 if a
 // program failed to show its window or to end.
+#include "bench/statistics.h"
+
 #include <windows.h>
 
 #include <psapi.h>
@@ -27,6 +29,8 @@
 #include <vector>
 
 namespace {
+
+using vorlane::bench::median;
 
 constexpr wchar_t kClass[] = L"VorlaneWindow";
 constexpr DWORD kShowTimeoutMs = 15000;
@@ -129,13 +133,6 @@ void settle(const Child& child) {
     DWORD_PTR ignored;
     SendMessageTimeoutW(child.window, WM_NULL, 0, 0, SMTO_NORMAL, 2000, &ignored);
     Sleep(100);
-}
-
-double median(std::vector<double> values) {
-    if (values.empty()) return -1;
-    std::sort(values.begin(), values.end());
-    const std::size_t n = values.size();
-    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
 std::wstring base_name(const std::wstring& path) {
