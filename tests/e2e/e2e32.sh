@@ -40,23 +40,26 @@ if [ "$VORLANE_WINE_ARCH" != win32 ]; then
 fi
 work=/tmp/e2e32  # the guest's own tmpfs
 
-# The Wine prefix template, made once and kept in the templates folder (a
-# writable share, so that later guests find it): made here in memory, its
-# copies of Wine's DLLs replaced by links, then copied there whole.
-if [ ! -f "$templates/template-$VORLANE_WINE_ARCH/.ready" ]; then
-  started=$SECONDS
-  VORLANE_WINE_TEMPLATES="$work/templates" "$root/scripts/wine-prefix" "$work/first-prefix"
+# The Wine prefix template, made once and kept as one archive in the
+# templates folder (a writable share, so that later guests find it): made in
+# memory, its copies of Wine's DLLs replaced by links. Each case copies it, in
+# memory too: over 9p every one of its thousand files costs round trips.
+archive="$templates/template-$VORLANE_WINE_ARCH.tar"
+export VORLANE_WINE_TEMPLATES="$work/templates"
+mkdir -p "$VORLANE_WINE_TEMPLATES"
+started=$SECONDS
+if [ -f "$archive" ]; then
+  tar -xf "$archive" -C "$VORLANE_WINE_TEMPLATES"
+  echo "e2e32: Wine prefix template unpacked in $((SECONDS - started)) s"
+else
+  "$root/scripts/wine-prefix" "$work/first-prefix"
   rm -rf "$work/first-prefix"
-  "$root/scripts/vm32/slim-prefix" "$work/templates/template-$VORLANE_WINE_ARCH"
-  rm -rf "$templates/new"
-  mkdir -p "$templates/new"
-  cp -a "$work/templates/template-$VORLANE_WINE_ARCH" "$templates/new/"
-  rm -rf "$templates/template-$VORLANE_WINE_ARCH"
-  mv "$templates/new/template-$VORLANE_WINE_ARCH" "$templates/"
-  rm -rf "$templates/new" "$work/templates"
+  "$root/scripts/vm32/slim-prefix" "$VORLANE_WINE_TEMPLATES/template-$VORLANE_WINE_ARCH"
+  mkdir -p "$templates"
+  tar -cf "$archive.new" -C "$VORLANE_WINE_TEMPLATES" "template-$VORLANE_WINE_ARCH"
+  mv "$archive.new" "$archive"
   echo "e2e32: Wine prefix template made in $((SECONDS - started)) s"
 fi
-export VORLANE_WINE_TEMPLATES="$templates"
 
 status=0
 common=(--exe "$exe" --recorder "$tools/tests/e2e/recorder.exe" --probe "$tools/tests/e2e/probe.exe"
