@@ -4,7 +4,7 @@ the notice, the file written into the temp folder, the shell's handler for
 .reg files (the recorder, or Wine's own regedit, which imports without
 asking) and the failures that must stop a file from reaching the handler.
 
-    install_cases.py --peer presets_regedit_peer.exe <the options of run_e2e.py>
+    install_cases.py --peer presets_regedit_peer.exe [--notice-rows N] <the options of run_e2e.py>
 
 The peer writes the scripts exactly as the program embeds them, and the keys
 and values that importing each must leave (from the tables, not the bytes);
@@ -52,6 +52,7 @@ PRESETS = (HIGH_SPEC, DEFAULT)
 
 ROUNDTRIP = Path(__file__).resolve().parents[1] / "presets" / "regedit_roundtrip.py"
 PEER = None  # the peer's exe (--peer)
+NOTICE_ROW_COUNT = None  # the first rows of NOTICE_ROWS only (--notice-rows)
 _peer_output = None  # folder with what the peer wrote, once per suite
 _reasons = {}  # error code: the system's text, once per suite
 
@@ -378,7 +379,7 @@ def notice_and_files(session):
     folder.unix.mkdir(parents=True)
     configure(session, folder, REG_HANDLER)
     app = e2e.start(session)
-    for number, (preset, how, before) in enumerate(NOTICE_ROWS, 1):
+    for number, (preset, how, before) in enumerate(NOTICE_ROWS[:NOTICE_ROW_COUNT], 1):
         row = f"row {number} ({preset}, closed by {how}, file {before})"
         session.note(row)
         target = folder.file(preset)
@@ -669,11 +670,15 @@ CASES = [
 
 
 def main():
-    global PEER
+    global PEER, NOTICE_ROW_COUNT
     parser = argparse.ArgumentParser(add_help=False)
     parser.add_argument("--peer", required=True, help="presets_regedit_peer.exe")
+    # Where every step is slow (under emulation): the first two rows are
+    # each button once, its notice closed with OK, into an empty folder.
+    parser.add_argument("--notice-rows", type=int, help="the first N rows of NOTICE_ROWS only")
     options, rest = parser.parse_known_args()
     PEER = Path(options.peer).resolve()
+    NOTICE_ROW_COUNT = options.notice_rows
     sys.argv[1:] = rest
     return e2e.main(CASES)
 

@@ -9,7 +9,7 @@ handler, so that each start of the "browser" appends a line to C:\\e2e\\web.log.
 The probe reads windows and processes from inside the Wine session.
 
     run_e2e.py --exe vorlane.exe --recorder recorder.exe --probe probe.exe \\
-               --locale zh_CN.UTF-8 [--work DIR] [--case TEXT] [--keep]
+               --locale zh_CN.UTF-8 [--work DIR] [--case TEXT]... [--keep]
 
 Prints one PASS or FAIL line per case and "e2e: N passed, M failed"; the exit
 code is 1 if any case failed. A failure report shows what the case did, with
@@ -58,7 +58,9 @@ E2E = "C:\\e2e"
 # The shell turns the program's bare "www." host name into this address.
 SITE = "http://www.vorlane.test"
 
-POLL = 10.0  # seconds: the bound of every wait for something to happen
+# Seconds: the bound of every wait for something to happen (--poll). Under
+# full-system emulation everything takes several times as long.
+POLL = 10.0
 
 
 class Failure(Exception):
@@ -74,8 +76,9 @@ def check(condition, message):
         raise Failure(message)
 
 
-def poll(what, condition, timeout=POLL, interval=0.02):
+def poll(what, condition, timeout=None, interval=0.02):
     """Calls condition until it returns something true, and returns that."""
+    timeout = POLL if timeout is None else timeout
     deadline = time.monotonic() + timeout
     while True:
         result = condition()
@@ -157,7 +160,8 @@ class App:
         self.pid = None  # the Windows process id, known once its window is up
         self.hwnd = None
 
-    def wait_exit(self, timeout=POLL):
+    def wait_exit(self, timeout=None):
+        timeout = POLL if timeout is None else timeout
         try:
             code = self.process.wait(timeout)
         except subprocess.TimeoutExpired:
@@ -366,7 +370,8 @@ class Session:
     def find_window(self, hwnd):
         return next((w for w in self.state()["windows"] if w["hwnd"] == hwnd), None)
 
-    def watch(self, count, timeout=POLL):
+    def watch(self, count, timeout=None):
+        timeout = POLL if timeout is None else timeout
         return Watcher(self, count, timeout)
 
     def recorders_running(self):
@@ -684,18 +689,23 @@ def terminate(signum, frame):
 
 def main(all_cases=None):
     """Runs CASES, or the given list of cases (another module's)."""
+    global POLL
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
     parser.add_argument("--exe", required=True)
     parser.add_argument("--recorder", required=True)
     parser.add_argument("--probe", required=True)
     parser.add_argument("--locale", required=True, help="LC_ALL for the programs")
     parser.add_argument("--work", help="folder for the sessions (default: a new temp folder)")
-    parser.add_argument("--case", help="run only the cases whose name contains this")
+    parser.add_argument("--case", action="append",
+                        help="run only the cases whose name contains this (repeatable)")
     parser.add_argument("--keep", action="store_true", help="keep each session's prefix")
     parser.add_argument("--verbose", action="store_true", help="show what each case did")
     parser.add_argument("--budget", type=float, default=480,
                         help="seconds after which the cases not yet run fail unrun")
+    parser.add_argument("--poll", type=float, default=POLL,
+                        help="seconds to wait for anything to happen before failing")
     options = parser.parse_args()
+    POLL = options.poll
 
     for signum in (signal.SIGTERM, signal.SIGINT, signal.SIGHUP):
         signal.signal(signum, terminate)
@@ -710,7 +720,10 @@ def main(all_cases=None):
 
     suite = Suite(options)
     all_cases = CASES if all_cases is None else all_cases
-    cases = [c for c in all_cases if not options.case or options.case in c[0]]
+    cases = [c for c in all_cases if not options.case or any(t in c[0] for t in options.case)]
+    if not cases:
+        print(f"e2e: no case's name contains any of {options.case}")
+        return 1
     passed = failed = skipped = 0
     try:
         display = Display()

@@ -1,0 +1,78 @@
+#!/usr/bin/env bash
+# Usage: e2e32.sh --locale LOCALE --exe EXE --tools DIR --templates DIR --budget SECONDS
+#
+# Runs inside the guest of scripts/vm32/run, for a machine that cannot execute
+# 32-bit x86 code itself: the product exe (EXE, 32-bit) under 32-bit Wine,
+# through the cases of run_e2e.py and install_cases.py chosen below, with the
+# recorder, probe and registry peer of the i686 build in DIR. The cases that
+# have not started after SECONDS fail unrun.
+set -euo pipefail
+here="$(cd "$(dirname "$0")" && pwd)"
+root="$(cd "$here/../.." && pwd)"
+
+while [ $# -gt 0 ]; do
+  case "$1" in
+    --locale) locale="$2" ;;
+    --exe) exe="$2" ;;
+    --tools) tools="$2" ;;
+    --templates) templates="$2" ;;
+    --budget) budget="$2" ;;
+    *) echo "e2e32: unknown option $1" >&2; exit 2 ;;
+  esac
+  shift 2
+done
+
+# The start-up (the site opened once, before the window shows; the window's
+# place and its four controls; the first focus), presses on the banner, and
+# Escape closing with exit code 0; then each preset button through its
+# notice to exactly the preset's bytes handed to the .reg handler.
+e2e_cases=("banner presses")
+install_cases=("both buttons")
+notice_rows=2
+# Under emulation every step takes several times as long as natively.
+poll=60
+
+echo "e2e32: guest up $(cut -d' ' -f1 /proc/uptime) s after its kernel started"
+. "$root/scripts/wine-env"
+if [ "$VORLANE_WINE_ARCH" != win32 ]; then
+  echo "e2e32: this guest cannot run 32-bit programs either (/lib/ld-linux.so.2 fails)"
+  exit 1
+fi
+work=/tmp/e2e32  # the guest's own tmpfs
+
+# The Wine prefix template, made once and kept as one archive in the
+# templates folder (a writable share, so that later guests find it): made in
+# memory, its copies of Wine's DLLs replaced by links. Each case copies it, in
+# memory too: over 9p every one of its thousand files costs round trips.
+archive="$templates/template-$VORLANE_WINE_ARCH.tar"
+export VORLANE_WINE_TEMPLATES="$work/templates"
+mkdir -p "$VORLANE_WINE_TEMPLATES"
+started=$SECONDS
+if [ -f "$archive" ]; then
+  tar -xf "$archive" -C "$VORLANE_WINE_TEMPLATES"
+  echo "e2e32: Wine prefix template unpacked in $((SECONDS - started)) s"
+else
+  "$root/scripts/wine-prefix" "$work/first-prefix"
+  rm -rf "$work/first-prefix"
+  "$root/scripts/vm32/slim-prefix" "$VORLANE_WINE_TEMPLATES/template-$VORLANE_WINE_ARCH"
+  mkdir -p "$templates"
+  tar -cf "$archive.new" -C "$VORLANE_WINE_TEMPLATES" "template-$VORLANE_WINE_ARCH"
+  mv "$archive.new" "$archive"
+  echo "e2e32: Wine prefix template made in $((SECONDS - started)) s"
+fi
+
+status=0
+common=(--exe "$exe" --recorder "$tools/tests/e2e/recorder.exe" --probe "$tools/tests/e2e/probe.exe"
+        --locale "$locale" --poll "$poll")
+with_cases() { for c in "$@"; do printf -- '--case\0%s\0' "$c"; done; }
+mapfile -d '' e2e_options < <(with_cases "${e2e_cases[@]}")
+mapfile -d '' install_options < <(with_cases "${install_cases[@]}")
+
+started=$SECONDS
+python3 "$here/run_e2e.py" "${common[@]}" --work "$work/e2e" --budget "$budget" \
+  "${e2e_options[@]}" || status=1
+left=$((budget - (SECONDS - started)))
+python3 "$here/install_cases.py" --peer "$tools/tests/presets/presets_regedit_peer.exe" \
+  --notice-rows "$notice_rows" "${common[@]}" --work "$work/install" --budget $((left > 0 ? left : 0)) \
+  "${install_options[@]}" || status=1
+exit $status
