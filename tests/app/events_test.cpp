@@ -44,9 +44,24 @@ constexpr WindowRecord kTestWindow = {
     .visible = false,
 };
 constexpr ControlRecord kTestControls[] = {
-    {L"按钮1", ControlKind::PushButton, 10, {0, 0, 60, 20}, L"a", nullptr, true, 0, nullptr},
-    {L"按钮2", ControlKind::PushButton, 20, {0, 30, 60, 20}, L"b", nullptr, true, 0, nullptr},
-    {L"按钮3", ControlKind::PushButton, 30, {0, 60, 60, 20}, L"c", nullptr, true, 0, nullptr},
+    {.name = L"按钮1",
+     .kind = ControlKind::PushButton,
+     .id = 10,
+     .placement = {0, 0, 60, 20},
+     .text = L"a",
+     .tab_stop = true},
+    {.name = L"按钮2",
+     .kind = ControlKind::PushButton,
+     .id = 20,
+     .placement = {0, 30, 60, 20},
+     .text = L"b",
+     .tab_stop = true},
+    {.name = L"按钮3",
+     .kind = ControlKind::PushButton,
+     .id = 30,
+     .placement = {0, 60, 60, 20},
+     .text = L"c",
+     .tab_stop = true},
 };
 constexpr Binding kTestBindings[] = {
     {kWindow, event::created, reports_none},
