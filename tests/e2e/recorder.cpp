@@ -8,6 +8,8 @@
 // starter's CreateProcess, so it orders the start against what the starter did
 // next); show is the show command the starter asked for (-1 if none); parent is
 // the id of the process that started it. Written as UTF-8.
+// A start that cannot write its line says why in a file beside the log, named
+// like it with ".failed" appended: "error=<GetLastError()>  cmd=<command line>".
 #include <windows.h>
 
 #include <shellapi.h>
@@ -65,6 +67,20 @@ HANDLE open_log(const wchar_t* path) {
     return INVALID_HANDLE_VALUE;
 }
 
+// Appends one line to "<log>.failed", shared with any other writer: the
+// harness reports it instead of waiting for a line that will never come.
+void report_failure(const std::wstring& log_path, DWORD error, const std::wstring& command_line) {
+    const std::string bytes =
+        to_utf8(L"error=" + std::to_wstring(error) + L"\tcmd=" + command_line + L"\n");
+    HANDLE file = CreateFileW((log_path + L".failed").c_str(), FILE_APPEND_DATA,
+                              FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_ALWAYS,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return;
+    DWORD written = 0;
+    WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+    CloseHandle(file);
+}
+
 } // namespace
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
@@ -91,12 +107,19 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
     line += L"\n";
     const std::string bytes = to_utf8(line);
 
-    HANDLE log = open_log(argv[1]);
+    const std::wstring log_path = argv[1];
     LocalFree(argv);
-    if (log == INVALID_HANDLE_VALUE) return 3;
+    HANDLE log = open_log(log_path.c_str());
+    if (log == INVALID_HANDLE_VALUE) {
+        report_failure(log_path, GetLastError(), command_line);
+        return 3;
+    }
     DWORD written = 0;
     const BOOL ok =
         WriteFile(log, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+    const DWORD error = ok ? ERROR_SUCCESS : GetLastError();
     CloseHandle(log);
-    return ok && written == bytes.size() ? 0 : 4;
+    if (ok && written == bytes.size()) return 0;
+    report_failure(log_path, ok ? ERROR_WRITE_FAULT : error, command_line);
+    return 4;
 }

@@ -62,6 +62,17 @@ SITE = "http://www.vorlane.test"
 # full-system emulation everything takes several times as long.
 POLL = 10.0
 
+# Wine's messages: every Wine program of a session reports its errors (kept
+# in files, shown when a case fails). The app and the programs it starts also
+# trace process creation and ShellExecute (what it was asked, what it started,
+# what it returned), which is how a failure tells the app's part from the
+# shell's and the recorder's.
+WINE_ERRORS = "-all,err+all"
+APP_TRACE = WINE_ERRORS + ",+process,+exec"
+# The one message of a Wine process that could not start because its heap
+# covered the address of the shared user data (see scripts/wine-loader).
+WINE_START_FAILURE = b"failed to map the shared user data"
+
 
 class Failure(Exception):
     pass
@@ -155,8 +166,8 @@ class App:
         with open(self.output_path, "wb") as output:
             self.process = subprocess.Popen(
                 [session.env["WINE"], session.app_path, *args],
-                env=session.app_env, stdout=output, stderr=subprocess.STDOUT,
-                cwd=session.folder, preexec_fn=die_with_parent)
+                env=dict(session.app_env, WINEDEBUG=APP_TRACE), stdout=output,
+                stderr=subprocess.STDOUT, cwd=session.folder, preexec_fn=die_with_parent)
         self.pid = None  # the Windows process id, known once its window is up
         self.hwnd = None
 
@@ -178,16 +189,39 @@ class App:
     def control(self, control_id):
         return next(c for c in self.window()["controls"] if c["id"] == control_id)
 
+    def report(self):
+        """The app's output, its Wine errors, and what its trace says of each
+        ShellExecute and of each process started: the lines a failure report
+        shows."""
+        lines = self.output_path.read_text(errors="replace").splitlines()
+        started = {}  # Windows thread id of each process started -> its line
+        kept = []
+        for line in lines:
+            channel = line.split(":", 3)[1:3] if line[:5].endswith(":") else None
+            if channel is None or channel[0] == "err" or any(
+                    mark in line for mark in ("exec:SHELL_execute retval",
+                                              "exec:execute_from_key executing",
+                                              "started process pid")):
+                kept.append(line)
+            if "started process pid" in line:
+                started[line.split()[-1]] = line
+        threads = {line[:4] for line in lines if line[:5].endswith(":")}
+        for tid, line in started.items():
+            if tid not in threads:
+                kept.append(f"(the process of thread {tid} left no trace at all: {line})")
+        return kept
+
 
 class Probe:
     """A probe running in the background, once it has printed its first line."""
 
     def __init__(self, session, *args):
         self.output = tempfile.TemporaryFile(dir=session.folder)
-        self.process = subprocess.Popen(
-            [session.env["WINE"], E2E + "\\probe.exe", *map(str, args)],
-            env=session.env, stdout=self.output, stderr=subprocess.DEVNULL,
-            preexec_fn=die_with_parent)
+        with open(session.folder / "background.err", "ab") as errors:
+            self.process = subprocess.Popen(
+                [session.env["WINE"], E2E + "\\probe.exe", *map(str, args)],
+                env=session.env, stdout=self.output, stderr=errors,
+                preexec_fn=die_with_parent)
         session.background.append(self.process)
         poll(f"the probe to start ({args[0]})", lambda: b"\n" in self.read(), interval=0.005)
 
@@ -242,7 +276,7 @@ class Session:
         self.folder = folder
         self.prefix = folder / "prefix"
         self.env = dict(suite.env, WINEPREFIX=str(self.prefix), DISPLAY=suite.display,
-                        LC_ALL=suite.locale)
+                        LC_ALL=suite.locale, WINEDEBUG=WINE_ERRORS)
         self.e2e = self.prefix / "drive_c" / "e2e"
         # Where vorlane.exe is started from, and its environment (a case may
         # start it from another folder, or with other Wine settings).
@@ -348,17 +382,19 @@ class Session:
         return app
 
     def wine_again(self, *args):
-        """self.wine for a program that may safely run twice. Once in several
-        hundred runs a Wine program (the probe, reg) has ended with exit code 1
-        and nothing on standard output or error, cause not found; such a
-        program is run again, and the case's trail records it."""
+        """self.wine for a program that may safely run twice (the probe, reg).
+        Where address randomization cannot be turned off for Wine (see
+        scripts/wine-loader), about one Wine start in a few thousand fails
+        before the program runs, with exit code 1 and WINE_START_FAILURE as
+        its only message: such a start, and only such a start, is tried
+        again, and the case's trail and result line say so."""
         for attempt in range(3):
             try:
                 return self.wine(*args)
             except Failure as error:
-                if attempt == 2:
+                if attempt == 2 or WINE_START_FAILURE not in str(error).encode():
                     raise
-                self.note(f"{args[0]} failed, running it again: {error}")
+                self.note(f"{args[0]} could not start, running it again: {error}")
                 self.probe_reruns += 1
 
     def probe(self, *args):
@@ -380,7 +416,12 @@ class Session:
     # The recorder's log
 
     def log(self, name="web"):
-        """The recorder's lines so far, each a dict of its fields."""
+        """The recorder's lines so far, each a dict of its fields. A recorder
+        that could not write its line fails the case at once."""
+        failed = self.e2e / f"{name}.log.failed"
+        if failed.exists():
+            raise Failure(f"a recorder could not write to {name}.log: "
+                          + failed.read_text(errors="replace").strip())
         path = self.e2e / f"{name}.log"
         if not path.exists():
             return []
@@ -732,6 +773,10 @@ def main(all_cases=None):
         print(f"e2e: 0 passed, {len(cases)} failed")
         return 1
     suite.display = display.name
+    if suite.env.get("VORLANE_WINE_RANDOMIZED"):
+        print("e2e: note: this machine does not let Wine run without address "
+              "randomization; now and then a Wine process may fail to start "
+              "(scripts/wine-loader)")
     suite_start = time.monotonic()
     try:
         for number, (name, function, params) in enumerate(cases, 1):
@@ -746,7 +791,8 @@ def main(all_cases=None):
                 session.open()
                 function(session, **params)
                 passed += 1
-                reruns = f", Wine program run again {session.probe_reruns}x" if session.probe_reruns else ""
+                reruns = (f", a Wine program that could not start run again "
+                          f"{session.probe_reruns}x" if session.probe_reruns else "")
                 print(f"PASS {label} ({time.monotonic() - case_start:.1f} s{reruns})", flush=True)
                 if options.verbose:
                     for line in session.trail:
@@ -762,9 +808,16 @@ def main(all_cases=None):
                 for line in session.trail:
                     print("  " + line)
                 for app in session.apps:
-                    output = app.output_path.read_text(errors="replace").strip()
-                    if output:
-                        print(f"  output of {app.output_path.name}: {output[-2000:]}")
+                    lines = app.report()
+                    if lines:
+                        print(f"  {app.output_path.name} (output, Wine's errors, shell and "
+                              f"process trace):")
+                        for line in lines[-40:]:
+                            print("    " + line)
+                background = session.folder / "background.err"
+                if background.exists() and background.stat().st_size:
+                    print("  Wine's errors in the background probes: "
+                          + background.read_text(errors="replace").strip()[-1500:])
             finally:
                 session.close()
     finally:

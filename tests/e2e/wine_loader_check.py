@@ -1,0 +1,104 @@
+#!/usr/bin/env python3
+"""Checks that the Wine processes the tests start, and the processes those
+start in turn, run without address randomization, with the C library's heap
+below the page Wine maps at 0x7ffe0000 (see scripts/wine-loader): $WINE runs
+cmd.exe, which runs the probe; both are read from /proc while the probe holds.
+
+    wine_loader_check.py --probe probe.exe --work DIR
+
+Exit code 0 if so, 1 if not, 77 (skipped) where the machine does not let
+randomization be turned off.
+"""
+
+import argparse
+import shutil
+import subprocess
+import sys
+import time
+from pathlib import Path
+
+sys.path.insert(0, str(Path(__file__).resolve().parent))
+import run_e2e as e2e  # noqa: E402
+
+ADDR_NO_RANDOMIZE = 0x0040000
+SHARED_USER_DATA = 0x7ffe0000
+SKIPPED = 77
+
+
+def windows_processes(marker):
+    """Linux process id -> Windows command line, for every process whose
+    command line contains the marker (a Wine process's command line is its
+    Windows one)."""
+    found = {}
+    for entry in Path("/proc").iterdir():
+        if entry.name.isdigit():
+            try:
+                command = (entry / "cmdline").read_bytes().replace(b"\0", b" ").decode()
+            except OSError:
+                continue
+            if marker in command:
+                found[int(entry.name)] = command.strip()
+    return found
+
+
+def heap_of(pid):
+    for line in Path(f"/proc/{pid}/maps").read_text().splitlines():
+        if line.endswith("[heap]"):
+            start, end = line.split()[0].split("-")
+            return int(start, 16), int(end, 16)
+    return None
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
+    parser.add_argument("--probe", required=True)
+    parser.add_argument("--work", required=True)
+    options = parser.parse_args()
+
+    env = e2e.wine_environment()
+    if env.get("VORLANE_WINE_RANDOMIZED"):
+        print("wine loader: this machine does not let address randomization be turned off")
+        return SKIPPED
+    work = Path(options.work)
+    shutil.rmtree(work, ignore_errors=True)
+    prefix = work / "prefix"
+    env["WINEPREFIX"] = str(prefix)
+    subprocess.run([str(e2e.ROOT / "scripts" / "wine-prefix"), str(prefix)], env=env,
+                   check=True, timeout=300, stdout=subprocess.DEVNULL)
+    shutil.copy(options.probe, prefix / "drive_c" / "probe.exe")
+
+    # cmd.exe is started by $WINE; the probe by cmd.exe, through Windows'
+    # CreateProcess, as the app starts the browser and the registry editor.
+    marker = f"probe.exe hold {work.name}"
+    holder = subprocess.Popen([env["WINE"], "cmd", "/c", f"C:\\{marker}"], env=env,
+                              stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                              preexec_fn=e2e.die_with_parent)
+    failures = []
+    try:
+        deadline = time.monotonic() + 60
+        while len(processes := windows_processes(marker)) < 2 and time.monotonic() < deadline:
+            time.sleep(0.1)
+        if len(processes) < 2:
+            failures.append(f"expected cmd.exe and the probe running, found {processes}")
+        for pid, command in processes.items():
+            personality = int(Path(f"/proc/{pid}/personality").read_text(), 16)
+            heap = heap_of(pid)
+            print(f"{command}: personality {personality:08x}, heap "
+                  + (f"{heap[0]:#x}-{heap[1]:#x}" if heap else "none"))
+            if not personality & ADDR_NO_RANDOMIZE:
+                failures.append(f"{command} runs with address randomization")
+            if heap and heap[1] > SHARED_USER_DATA:
+                failures.append(f"the heap of {command} reaches past {SHARED_USER_DATA:#x}")
+    finally:
+        subprocess.run(["wineserver", "-k"], env=env, timeout=30,
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        holder.wait(30)
+        shutil.rmtree(work, ignore_errors=True)
+    for failure in failures:
+        print("FAIL " + failure)
+    print("wine loader: " + ("ok" if not failures else f"{len(failures)} failure(s)"))
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
