@@ -11,6 +11,7 @@ randomization be turned off.
 """
 
 import argparse
+import os
 import shutil
 import subprocess
 import sys
@@ -25,14 +26,17 @@ SHARED_USER_DATA = 0x7ffe0000
 SKIPPED = 77
 
 
-def windows_processes(marker):
-    """Linux process id -> Windows command line, for every process whose
-    command line contains the marker (a Wine process's command line is its
-    Windows one)."""
+def windows_processes(loader, marker):
+    """Linux process id -> Windows command line, for every Wine process (one
+    that runs Wine's loader; its command line is the Windows one) whose
+    command line contains the marker. The shell and setarch that start the
+    loader carry the marker too, but run other programs."""
     found = {}
     for entry in Path("/proc").iterdir():
         if entry.name.isdigit():
             try:
+                if os.path.realpath(entry / "exe") != loader:
+                    continue
                 command = (entry / "cmdline").read_bytes().replace(b"\0", b" ").decode()
             except OSError:
                 continue
@@ -70,15 +74,21 @@ def main():
     # cmd.exe is started by $WINE; the probe by cmd.exe, through Windows'
     # CreateProcess, as the app starts the browser and the registry editor.
     marker = f"probe.exe hold {work.name}"
+    loader = os.path.realpath(env["VORLANE_WINE_LOADER"])
     holder = subprocess.Popen([env["WINE"], "cmd", "/c", f"C:\\{marker}"], env=env,
                               stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
                               preexec_fn=e2e.die_with_parent)
     failures = []
     try:
         deadline = time.monotonic() + 60
-        while len(processes := windows_processes(marker)) < 2 and time.monotonic() < deadline:
+        def both_running(processes):
+            programs = {command.split()[0].lower() for command in processes.values()}
+            return "c:\\probe.exe" in programs and any(p.endswith("cmd.exe") for p in programs)
+
+        while not both_running(processes := windows_processes(loader, marker)) \
+                and time.monotonic() < deadline:
             time.sleep(0.1)
-        if len(processes) < 2:
+        if not both_running(processes):
             failures.append(f"expected cmd.exe and the probe running, found {processes}")
         for pid, command in processes.items():
             personality = int(Path(f"/proc/{pid}/personality").read_text(), 16)
@@ -92,7 +102,11 @@ def main():
     finally:
         subprocess.run(["wineserver", "-k"], env=env, timeout=30,
                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        holder.wait(30)
+        try:
+            holder.wait(30)
+        except subprocess.TimeoutExpired:
+            holder.kill()
+            holder.wait()
         shutil.rmtree(work, ignore_errors=True)
     for failure in failures:
         print("FAIL " + failure)
