@@ -9,7 +9,8 @@ The suites are the ctest tests of the tests build whose names match REGEX
 (default: the native e2e suites); their commands come from ctest itself, with
 a work folder of each run's own, so that J runs can go at once. H busy
 processes run beside them, as on a shared, noisy machine. Prints one line per
-run as it ends, then a table: each case with its passes and failures. The
+run as it ends, then a table: each case with its passes and failures (and
+the passes in which a Wine program that could not start was run again). The
 whole output of every run that had a failure is kept in DIR, with the name of
 the run.
 """
@@ -27,7 +28,9 @@ import time
 from pathlib import Path
 
 ROOT = Path(__file__).resolve().parents[2]
-RESULT = re.compile(r"^(PASS|FAIL|SKIP) (.*?)(?: \(\d+\.\d s.*\))?(?:: .*)?$")
+# A result line names the case with its locale: "PASS name [locale] (3.1 s)",
+# "FAIL name [locale]: reason" (a name may hold ": " itself).
+RESULT = re.compile(r"^(PASS|FAIL|SKIP) (.*? \[[^\]]+\])")
 
 
 def suite_commands(build, pattern):
@@ -82,6 +85,8 @@ def main():
         with lock:
             for m in results:
                 outcomes[m.group(2)][m.group(1)] += 1
+                if "run again" in m.string:
+                    outcomes[m.group(2)]["again"] += 1
             if process.returncode != 0 and not failed:
                 outcomes[f"{name} (the suite itself)"]["FAIL"] += 1
             status = "ok" if process.returncode == 0 else f"exit code {process.returncode}"
@@ -111,7 +116,8 @@ def main():
     for case in sorted(outcomes):
         counts = outcomes[case]
         print(f"  {case:<{width}}  {counts['PASS']:4d} passed  {counts['FAIL']:3d} failed"
-              + (f"  {counts['SKIP']} skipped" if counts["SKIP"] else ""))
+              + (f"  {counts['SKIP']} skipped" if counts["SKIP"] else "")
+              + (f"  (a Wine program run again in {counts['again']})" if counts["again"] else ""))
     return 1 if any(c["FAIL"] for c in outcomes.values()) else 0
 
 
