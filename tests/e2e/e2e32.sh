@@ -32,8 +32,10 @@ e2e_cases=("banner presses")
 install_cases=("both buttons")
 planted_cases=("DLLs planted beside the exe are never loaded")
 notice_rows=2
-# Under emulation every step takes several times as long as natively.
-poll=60
+# Under emulation every step takes several times as long as natively, and a
+# loaded machine (both cores busy) slows it as much again: the first Wine
+# program of a case's fresh prefix took over 60 s to start.
+poll=120
 
 echo "e2e32: guest up $(cut -d' ' -f1 /proc/uptime) s after its kernel started"
 . "$root/scripts/wine-env"
