@@ -2,9 +2,10 @@
 """Checks what was released: a 32-bit Windows GUI executable that needs no
 DLL but Windows' own known DLLs, imports only kernel32 and msvcrt at load
 time and the user interface, shell and OLE DLLs on first use (each call
-through its thunk), carries its icon, banner and version 1.0.0.0, declares neither visual styles nor DPI awareness (it has no
-manifest), and is stripped: no time stamp, no symbol table, no debug
-sections, no path of the machine that built it.
+through its thunk), carries its icon, banner and version 1.0.0.0, declares
+neither visual styles nor DPI awareness (it has no manifest), and is
+stripped: no time stamp, no symbol table, no debug sections, no path of the
+machine that built it.
 
 Usage: check_exe.py EXE [--machine i386|amd64] [--build-path PATH]...
 """
