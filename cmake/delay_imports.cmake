@@ -11,6 +11,16 @@
 #
 # The import list of each DLL is read from MinGW-w64's import library (every
 # function it exports by name), and dlltool makes the delay-import library.
+#
+# Code that links NAME is compiled with DECLSPEC_IMPORT empty: MinGW-w64's
+# headers otherwise declare Windows' functions dllimport, and the compiler
+# calls them through their slots (call *__imp_Name), not through the thunks
+# (call Name). In dlltool's 32-bit delay-import libraries the thunk is then
+# left out of the exe, and the slot, which must first lead into the thunk's
+# second half and so to the delay-load helper, holds 0: the first call jumps
+# to address 0 (binutils bug 14339). The 64-bit libraries work either way;
+# both builds take the thunks, and tests/release/check_exe.py checks that no
+# code but a thunk names a slot.
 function(vorlane_delay_imports name)
   find_program(VORLANE_DLLTOOL ${CMAKE_SYSTEM_PROCESSOR}-w64-mingw32-dlltool REQUIRED)
   set(folder ${CMAKE_BINARY_DIR}/delay-imports)
@@ -55,4 +65,5 @@ function(vorlane_delay_imports name)
   add_library(${name} INTERFACE)
   add_dependencies(${name} ${name}_libraries)
   target_link_libraries(${name} INTERFACE ${libraries})
+  target_compile_definitions(${name} INTERFACE DECLSPEC_IMPORT=)
 endfunction()

@@ -3,9 +3,10 @@
 #
 # Runs inside the guest of scripts/vm32/run, for a machine that cannot execute
 # 32-bit x86 code itself: the product exe (EXE, 32-bit) under 32-bit Wine,
-# through the cases of run_e2e.py and install_cases.py chosen below, with the
-# recorder, probe and registry peer of the i686 build in DIR. The cases that
-# have not started after SECONDS fail unrun.
+# through the cases of run_e2e.py, install_cases.py and planted_dll_cases.py
+# chosen below, with the recorder, probe, registry peer and planted DLLs of
+# the i686 build in DIR. The cases that have not started after SECONDS fail
+# unrun.
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 root="$(cd "$here/../.." && pwd)"
@@ -25,12 +26,16 @@ done
 # The start-up (the site opened once, before the window shows; the window's
 # place and its four controls; the first focus), presses on the banner, and
 # Escape closing with exit code 0; then each preset button through its
-# notice to exactly the preset's bytes handed to the .reg handler.
+# notice to exactly the preset's bytes handed to the .reg handler; then all
+# of that again from a folder of planted DLLs, none of which may be loaded.
 e2e_cases=("banner presses")
 install_cases=("both buttons")
+planted_cases=("DLLs planted beside the exe are never loaded")
 notice_rows=2
-# Under emulation every step takes several times as long as natively.
-poll=60
+# Under emulation every step takes several times as long as natively, and a
+# loaded machine (both cores busy) slows it as much again: the first Wine
+# program of a case's fresh prefix took over 60 s to start.
+poll=120
 
 echo "e2e32: guest up $(cut -d' ' -f1 /proc/uptime) s after its kernel started"
 . "$root/scripts/wine-env"
@@ -67,12 +72,15 @@ common=(--exe "$exe" --recorder "$tools/tests/e2e/recorder.exe" --probe "$tools/
 with_cases() { for c in "$@"; do printf -- '--case\0%s\0' "$c"; done; }
 mapfile -d '' e2e_options < <(with_cases "${e2e_cases[@]}")
 mapfile -d '' install_options < <(with_cases "${install_cases[@]}")
+mapfile -d '' planted_options < <(with_cases "${planted_cases[@]}")
+peer="$tools/tests/presets/presets_regedit_peer.exe"
+left() { local l=$((budget - (SECONDS - started))); echo $((l > 0 ? l : 0)); }
 
 started=$SECONDS
 python3 "$here/run_e2e.py" "${common[@]}" --work "$work/e2e" --budget "$budget" \
   "${e2e_options[@]}" || status=1
-left=$((budget - (SECONDS - started)))
-python3 "$here/install_cases.py" --peer "$tools/tests/presets/presets_regedit_peer.exe" \
-  --notice-rows "$notice_rows" "${common[@]}" --work "$work/install" --budget $((left > 0 ? left : 0)) \
-  "${install_options[@]}" || status=1
+python3 "$here/install_cases.py" --peer "$peer" --notice-rows "$notice_rows" "${common[@]}" \
+  --work "$work/install" --budget "$(left)" "${install_options[@]}" || status=1
+python3 "$here/planted_dll_cases.py" --planted "$tools/tests/e2e/planted" --peer "$peer" \
+  "${common[@]}" --work "$work/planted" --budget "$(left)" "${planted_options[@]}" || status=1
 exit $status

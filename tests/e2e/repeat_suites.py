@@ -2,7 +2,7 @@
 """Runs end-to-end suites again and again and counts each case's outcomes,
 to find cases that fail only now and then.
 
-    repeat_suites.py [--build build-tests] [--tests REGEX] [--times N]
+    repeat_suites.py [--build DIR] [--tests REGEX] [--times N]
                      [--jobs J] [--hog H] [--logs DIR]
 
 The suites are the ctest tests of the tests build whose names match REGEX
@@ -33,6 +33,13 @@ ROOT = Path(__file__).resolve().parents[2]
 RESULT = re.compile(r"^(PASS|FAIL|SKIP) (.*? \[[^\]]+\])")
 
 
+def default_build():
+    """The tests build of scripts/test's road on this machine."""
+    return subprocess.run(["bash", "-c", '. "$1/scripts/wine-env"; echo "$VORLANE_TEST_BUILD"',
+                           "wine-env", str(ROOT)], check=True, capture_output=True,
+                          text=True).stdout.strip()
+
+
 def suite_commands(build, pattern):
     """ctest's command of every test whose name matches the pattern."""
     out = subprocess.run(["ctest", "--test-dir", str(build), "--show-only=json-v1",
@@ -56,7 +63,8 @@ def hog(stop):
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
-    parser.add_argument("--build", default=str(ROOT / "build-tests"))
+    parser.add_argument("--build", default=default_build(),
+                        help="the tests build (default: that of scripts/test's road here)")
     parser.add_argument("--tests", default=r"^e2e_")
     parser.add_argument("--times", type=int, default=20)
     parser.add_argument("--jobs", type=int, default=1)

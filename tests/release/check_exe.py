@@ -1,9 +1,11 @@
 #!/usr/bin/env python3
 """Checks what was released: a 32-bit Windows GUI executable that needs no
-DLL but Windows' own known DLLs, carries its icon, banner and version
-1.0.0.0, declares neither visual styles nor DPI awareness (it has no
-manifest), and is stripped: no time stamp, no symbol table, no debug
-sections, no path of the machine that built it.
+DLL but Windows' own known DLLs, imports only kernel32 and msvcrt at load
+time and the user interface, shell and OLE DLLs on first use (each call
+through its thunk), carries its icon, banner and version 1.0.0.0, declares
+neither visual styles nor DPI awareness (it has no manifest), and is
+stripped: no time stamp, no symbol table, no debug sections, no path of the
+machine that built it.
 
 Usage: check_exe.py EXE [--machine i386|amd64] [--build-path PATH]...
 """
@@ -18,6 +20,12 @@ import sys
 # the exe's own folder first.
 SYSTEM_DLLS = {"kernel32.dll", "user32.dll", "gdi32.dll", "shell32.dll", "ole32.dll",
                "msvcrt.dll", "advapi32.dll"}
+# What the loader brings in before the first instruction, and what start-up
+# loads later, once it has restricted DLLs to the system folder: a DLL loaded
+# at start-up loads its own imports before that, and Windows would look for
+# those not among its known DLLs in the exe's folder first.
+LOAD_TIME_IMPORTS = {"kernel32.dll", "msvcrt.dll"}
+DELAY_IMPORTS = {"user32.dll", "gdi32.dll", "shell32.dll", "ole32.dll"}
 # libgcc's start-up code asks GetModuleHandle for its DLL, only to use a copy
 # that is already loaded: it never loads one.
 LOOKED_UP_ONLY = {"libgcc_s_dw2-1.dll"}
@@ -35,15 +43,23 @@ class Pe:
         opt = pe + 24
         self.magic = struct.unpack_from("<H", data, opt)[0]
         self.subsystem = struct.unpack_from("<H", data, opt + 68)[0]
+        if self.magic == 0x10B:
+            self.image_base = struct.unpack_from("<I", data, opt + 28)[0]
+        else:
+            self.image_base = struct.unpack_from("<Q", data, opt + 24)[0]
         dirs = opt + (96 if self.magic == 0x10B else 112)
         self.dirs = [struct.unpack_from("<II", data, dirs + 8 * i) for i in range(16)]
         self.sections = []
         self.section_names = []
+        self.code = []  # (rva, size, file offset) of the executable sections
         table = opt + optional_size
         strings = self.symbol_table + 18 * self.symbols
         for i in range(sections):
             name, vsize, vaddr, rsize, raddr = struct.unpack_from("<8sIIII", data, table + 40 * i)
+            flags = struct.unpack_from("<I", data, table + 40 * i + 36)[0]
             self.sections.append((vaddr, max(vsize, rsize), raddr))
+            if flags & 0x20000000:  # IMAGE_SCN_MEM_EXECUTE
+                self.code.append((vaddr, min(vsize, rsize), raddr))
             name = name.rstrip(b"\0").decode("ascii", "replace")
             # A name longer than 8 characters ("/4") is an offset into the
             # string table that follows the symbol table.
@@ -71,6 +87,67 @@ class Pe:
                 return names
             names.append(self.cstring(entry[3]))
             rva += 20
+
+    def delay_imports(self):
+        """(DLL names, function count, faults) of the delay imports that
+        MinGW's dlltool makes. The linker leaves the delay-import directory
+        empty, so the descriptors are found through the helper stub of each
+        DLL, which hands its descriptor to the delay-load helper. Each
+        function has a slot in the descriptor's address table and a thunk
+        that jumps through it; the slot first holds the address of the
+        thunk's second half, which loads the slot's address and goes on to
+        the stub. A fault is a slot that does not start at its thunk, or an
+        instruction other than the thunk's that names a slot: a call through
+        the slot instead of the thunk."""
+        amd64 = self.magic == 0x20B
+        size = 8 if amd64 else 4
+        base = self.image_base
+        code = [(rva, self.data[raw:raw + length]) for rva, length, raw in self.code]
+
+        def named(at, bytes_):
+            """The address an instruction's operand names: absolute in 32-bit
+            code, relative to the end of the instruction in 64-bit code."""
+            if amd64:
+                return (at + 4 + struct.unpack_from("<i", bytes_)[0]) & 0xFFFFFFFF
+            return (struct.unpack_from("<I", bytes_)[0] - base) & 0xFFFFFFFF
+
+        stub = (rb"\x48\x89\xc2\x48\x8d\x0d(.{4})\xe8" if amd64 else rb"\x51\x52\x50\x68(.{4})\xe8")
+        descriptors = {named(rva + m.start(1), m.group(1))
+                       for rva, text in code for m in re.finditer(stub, text, re.S)}
+        names, slots = set(), set()
+        for descriptor in descriptors:
+            attributes, name, _, table, names_table = struct.unpack_from(
+                "<IIIII", self.data, self.offset(descriptor))
+            rvas = attributes & 1
+            names.add(self.cstring(name if rvas else name - base).lower())
+            table, names_table = (table, names_table) if rvas else (table - base, names_table - base)
+            while struct.unpack_from("<Q" if amd64 else "<I", self.data, self.offset(names_table))[0]:
+                slots.add(table)
+                table += size
+                names_table += size
+
+        faults, thunk_parts = [], set()
+        load = b"\x48\x8d\x05" if amd64 else b"\xb8"
+        for slot in sorted(slots):
+            value = struct.unpack_from("<Q" if amd64 else "<I", self.data, self.offset(slot))[0]
+            start = value - base
+            try:
+                at = self.offset(start)
+            except ValueError:
+                faults.append("slot %#x holds %#x" % (base + slot, value))
+                continue
+            operand = at + len(load)
+            if (self.data[at:operand] != load or self.data[at - 6:at - 4] != b"\xff\x25"
+                    or named(start + len(load), self.data[operand:operand + 4]) != slot
+                    or named(start - 4, self.data[at - 4:at]) != slot):
+                faults.append("slot %#x starts at no thunk" % (base + slot))
+                continue
+            thunk_parts.update({start - 4, start + len(load)})
+        for rva, text in code:
+            for i in range(len(text) - 3):
+                if rva + i not in thunk_parts and named(rva + i, text[i:i + 4]) in slots:
+                    faults.append("%#x names a slot" % (base + rva + i))
+        return names, len(slots), faults
 
     def resources(self):
         """{type: {name: data}}; names are ints or upper-case strings."""
@@ -138,7 +215,13 @@ def main():
     check((pe.machine, pe.magic) == MACHINES[machine], "%s PE image (PE32 for i386)" % machine)
     check(pe.subsystem == 2, "Windows GUI subsystem")
     imports = sorted(name.lower() for name in pe.imports())
-    check(set(imports) <= SYSTEM_DLLS, "imports only system DLLs: %s" % ", ".join(imports))
+    check(set(imports) == LOAD_TIME_IMPORTS,
+          "imports at load time only %s: %s" % (", ".join(sorted(LOAD_TIME_IMPORTS)), ", ".join(imports)))
+    delayed, functions, faults = pe.delay_imports()
+    check(delayed == DELAY_IMPORTS, "loads %s on first use: %s (%d functions)" % (
+        ", ".join(sorted(DELAY_IMPORTS)), ", ".join(sorted(delayed)) or "none", functions))
+    check(not faults, "calls delay-loaded functions through their thunks only: %s" % (
+        ", ".join(faults[:6]) + (", ..." if len(faults) > 6 else "") if faults else "yes"))
     others = sorted(dll_names(data) - SYSTEM_DLLS - LOOKED_UP_ONLY)
     check(not others, "names no DLL but known ones: %s" % (", ".join(others) or "none other"))
     resources = pe.resources()
@@ -161,7 +244,7 @@ def main():
     check(not debug, "no debug sections: %s" % (", ".join(debug) or "none"))
     named = [p for p in options.build_path if holds(data, p)]
     check(not named, "names no folder of the build machine: %s" % (", ".join(named) or "none"))
-    checks = 14
+    checks = 16
     print("release: %d passed, %d failed" % (checks - len(failures), len(failures)))
     return 1 if failures else 0
 

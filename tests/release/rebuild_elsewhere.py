@@ -23,8 +23,10 @@ def source_files(root):
             ["git", "-C", str(root), "ls-files", "-z", "--cached", "--others", "--exclude-standard"],
             check=True, capture_output=True).stdout.decode().split("\0")
         return [root / name for name in listed if name and (root / name).is_file()]
-    skip = {".git", ".deps", "build", "build-tests"}
-    return [p for p in root.rglob("*") if p.is_file() and not skip & set(p.relative_to(root).parts)]
+    def skipped(part):
+        return part in {".git", ".deps", "build"} or part.startswith("build-")
+    return [p for p in root.rglob("*")
+            if p.is_file() and not any(skipped(part) for part in p.relative_to(root).parts)]
 
 
 def digest(path):
