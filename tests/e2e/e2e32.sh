@@ -4,7 +4,7 @@
 # Runs inside the guest of scripts/vm32/run, for a machine that cannot execute
 # 32-bit x86 code itself: the product exe (EXE, 32-bit) under 32-bit Wine,
 # through the cases of run_e2e.py and install_cases.py chosen below, with the
-# recorder, probe and registry peer of the i686 build in DIR. The cases that
+# recorder and probe of the i686 build in DIR. The cases that
 # have not started after SECONDS fail unrun.
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
@@ -72,7 +72,7 @@ started=$SECONDS
 python3 "$here/run_e2e.py" "${common[@]}" --work "$work/e2e" --budget "$budget" \
   "${e2e_options[@]}" || status=1
 left=$((budget - (SECONDS - started)))
-python3 "$here/install_cases.py" --peer "$tools/tests/presets/presets_regedit_peer.exe" \
+python3 "$here/install_cases.py" \
   --notice-rows "$notice_rows" "${common[@]}" --work "$work/install" --budget $((left > 0 ? left : 0)) \
   "${install_options[@]}" || status=1
 exit $status
