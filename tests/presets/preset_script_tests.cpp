@@ -25,6 +25,7 @@ namespace vorlane {
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
+using vorlane::testing::golden_script;
 
 std::string hex(std::span<const std::uint8_t> bytes) {
     std::string s;
@@ -369,7 +370,7 @@ bool matches(const std::string& line, const std::string& pattern) {
     return true;
 }
 
-class PresetScript : public testing::TestWithParam<ScriptCase> {
+class PresetScript : public ::testing::TestWithParam<ScriptCase> {
   protected:
     std::span<const std::uint8_t> bytes() const { return GetParam().preset().script; }
     DecodedScript decoded() const { return decode(bytes(), GetParam().head.size()); }
@@ -379,8 +380,8 @@ class PresetScript : public testing::TestWithParam<ScriptCase> {
 // and, within opt, the first record.
 std::string first_difference(std::span<const std::uint8_t> actual,
                              std::span<const std::uint8_t> golden, std::size_t opt_first_line) {
-    std::string out = std::to_string(actual.size()) + " bytes, the golden file " +
-                      std::to_string(golden.size());
+    std::string out =
+        std::to_string(actual.size()) + " bytes, the golden file " + std::to_string(golden.size());
     const DecodedScript a = decode(actual, opt_first_line);
     const DecodedScript g = decode(golden, opt_first_line);
     const auto& al = a.text.lines;
@@ -530,7 +531,7 @@ TEST_P(PresetScript, HoldsTheListedRecords) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Presets, PresetScript, testing::ValuesIn(kCases),
+INSTANTIATE_TEST_SUITE_P(Presets, PresetScript, ::testing::ValuesIn(kCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // ---- The two presets against each other ----
