@@ -6,18 +6,7 @@
 #include <windows.h>
 
 namespace vorlane {
-
-void hold_events() {
-    pump_waiting_messages();
-    add_event_hold();
-}
-
-void resume_events() {
-    pump_waiting_messages();
-    remove_event_hold();
-}
-
-void hold_events_for_good() { add_event_hold(); }
+namespace {
 
 void pump_waiting_messages() {
     MSG message;
@@ -35,4 +24,17 @@ void pump_waiting_messages() {
     }
 }
 
+} // namespace
+
+void hold_events() {
+    pump_waiting_messages();
+    add_event_hold();
+}
+
+void resume_events() {
+    pump_waiting_messages();
+    remove_event_hold();
+}
+
+void hold_events_for_good() { add_event_hold(); }
 } // namespace vorlane

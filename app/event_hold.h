@@ -3,15 +3,12 @@
 namespace vorlane {
 
 // Holding events: while any hold is in place, raised events reach no handler.
-// Each first processes the messages already waiting (pump_waiting_messages),
-// then places or lifts one hold (never fewer than none).
+// Each first processes the messages already waiting, as the loop does,
+// without waiting for new ones (stopping at a WM_QUIT, which stays in the
+// queue), then places or lifts one hold (never fewer than none).
 void hold_events();
 void resume_events();
 // Places a hold without pumping (shutdown, fatal error report).
 void hold_events_for_good();
-
-// Processes the messages already waiting, as the loop does, without waiting
-// for new ones; stops at a WM_QUIT, which stays in the queue.
-void pump_waiting_messages();
 
 } // namespace vorlane

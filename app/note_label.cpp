@@ -6,6 +6,12 @@
 #include "platform/heap_text.h"
 
 namespace vorlane {
+namespace {
+
+// How the note's text is laid out: left-aligned, word-wrapped, not clipped
+// to the label, "&" taken as a prefix. DT_VCENTER changes nothing without
+// DT_SINGLELINE.
+constexpr UINT kNoteTextFormat = DT_LEFT | DT_WORDBREAK | DT_VCENTER | DT_NOCLIP;
 
 LOGFONTW describe_font(const FontSpec& spec) {
     LOGFONTW font = {};
@@ -20,6 +26,8 @@ LOGFONTW describe_font(const FontSpec& spec) {
     return font;
 }
 
+} // namespace
+
 HFONT make_font_or_default(const FontSpec& spec, bool* made) {
     const LOGFONTW description = describe_font(spec);
     HFONT font = CreateFontIndirectW(&description);
@@ -27,6 +35,10 @@ HFONT make_font_or_default(const FontSpec& spec, bool* made) {
     return font ? font : static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
 }
 
+namespace {
+
+// Button-face background, then the window text in black, in a font made for
+// this paint only (DEFAULT_GUI_FONT when the label has none).
 void paint_note_label(HWND label, HDC dc, const RECT& client, const FontSpec* spec) {
     if (IsRectEmpty(&client)) return;
     IntersectClipRect(dc, client.left, client.top, client.right, client.bottom);
@@ -47,8 +59,6 @@ void paint_note_label(HWND label, HDC dc, const RECT& client, const FontSpec* sp
     RECT box = client; // DrawText's rectangle is in and out
     DrawTextW(dc, text.get(), -1, &box, kNoteTextFormat);
 }
-
-namespace {
 
 // A label keeps the font its row names; CreateWindowEx's last argument is
 // the row.

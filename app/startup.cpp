@@ -6,7 +6,6 @@
 #include "app/main_window.h"
 #include "app/message_loop.h"
 #include "platform/heap.h"
-#include "platform/heap_text.h"
 #include "platform/texts.h"
 
 #include <ole2.h>
@@ -62,12 +61,12 @@ bool load_window(const WindowDescription& description) {
 }
 
 int start(const WindowDescription& description) {
-    record_process_heap();
     set_out_of_memory_handler(report_out_of_memory);
     OleInitialize(nullptr); // its result does not matter to anything that follows
     enter_executable_folder();
-    // The description is constant data compiled into the program: there is
-    // nothing to read that could fail.
+    // The description is constant data compiled into the program, so reading
+    // it cannot fail. Loading can: the window or one of its controls may not
+    // be created.
     if (!load_window(description)) report_fatal_error(kWindowNotLoaded);
     return run_message_loop();
 }

@@ -45,15 +45,15 @@ WriteOutcome replace_file(const wchar_t* path, std::span<const std::uint8_t> byt
     if (!path || !*path) return {false, ERROR_INVALID_NAME};
 
     // CREATE_NEW: a name another copy of the program is writing right now,
-    // or a leftover, is never taken over.
-    SECURITY_ATTRIBUTES inheritable = {sizeof inheritable, nullptr, TRUE};
+    // or a leftover, is never taken over. The handle is not inheritable: no
+    // program started while the file is open (by any thread) may hold it.
     HeapText partial;
     HANDLE file = INVALID_HANDLE_VALUE;
     DWORD error = ERROR_INVALID_NAME;
     for (const wchar_t* mark = kPartialMarks; *mark && file == INVALID_HANDLE_VALUE; ++mark) {
         partial = partial_path(path, *mark);
         if (partial.absent()) continue;
-        file = CreateFileW(partial.get(), GENERIC_WRITE, 0, &inheritable, CREATE_NEW,
+        file = CreateFileW(partial.get(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                            FILE_ATTRIBUTE_NORMAL, nullptr);
         if (file != INVALID_HANDLE_VALUE) break;
         error = GetLastError();

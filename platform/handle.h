@@ -82,7 +82,6 @@ class PaintDC {
     PaintDC& operator=(const PaintDC&) = delete;
 
     operator HDC() const { return dc_; }
-    const RECT& area() const { return ps_.rcPaint; }
 
   private:
     HWND window_;

@@ -5,35 +5,25 @@
 #include <windows.h>
 
 namespace vorlane {
-namespace {
-HANDLE g_heap = nullptr;
-
-HANDLE heap() {
-    if (!g_heap) g_heap = GetProcessHeap();
-    return g_heap;
-}
-} // namespace
-
-void record_process_heap() { g_heap = GetProcessHeap(); }
 
 HeapText HeapText::with_length(std::size_t length) {
-    const std::size_t bytes = (length + 1) * sizeof(wchar_t);
-    void* memory = HeapAlloc(heap(), HEAP_ZERO_MEMORY, bytes);
-    if (!memory) out_of_memory(bytes);
-    return HeapText(static_cast<wchar_t*>(memory));
+    // length + 1 must not wrap round to 0; heap_allocate checks the product.
+    if (length == static_cast<std::size_t>(-1)) out_of_memory(length);
+    const std::size_t units = length + 1;
+    auto* text = static_cast<wchar_t*>(heap_allocate(units, sizeof(wchar_t)));
+    ZeroMemory(text, units * sizeof(wchar_t));
+    return HeapText(text);
 }
 
 HeapText& HeapText::operator=(HeapText&& other) noexcept {
     if (this != &other) {
-        if (text_) HeapFree(heap(), 0, text_);
+        heap_release(text_);
         text_ = std::exchange(other.text_, nullptr);
     }
     return *this;
 }
 
-HeapText::~HeapText() {
-    if (text_) HeapFree(heap(), 0, text_);
-}
+HeapText::~HeapText() { heap_release(text_); }
 
 HeapText join_texts(std::initializer_list<const wchar_t*> parts) {
     std::size_t length = 0;

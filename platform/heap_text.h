@@ -6,12 +6,9 @@
 
 namespace vorlane {
 
-// Remembers the process heap on which texts live. Start-up calls it first.
-void record_process_heap();
-
-// A zero-terminated UTF-16 text on the process heap, or no text at all
-// (absent). Released when its owner goes away; a failed allocation ends the
-// process through out_of_memory (platform/heap.h).
+// A zero-terminated UTF-16 text on the process heap (heap_allocate), or no
+// text at all (absent). Released when its owner goes away; a failed
+// allocation ends the process through out_of_memory (platform/heap.h).
 class HeapText {
   public:
     HeapText() = default;

@@ -7,8 +7,10 @@
 namespace vorlane {
 
 BgraImage decode_png(std::span<const std::uint8_t> data) {
-    static constexpr std::uint8_t kSignature[] = {0x89, 0x50, 0x4E, 0x47};
-    if (data.size() < sizeof kSignature || std::memcmp(data.data(), kSignature, 4) != 0) return {};
+    static constexpr std::uint8_t kSignatureStart[] = {0x89, 0x50, 0x4E, 0x47};
+    if (data.size() < sizeof kSignatureStart ||
+        std::memcmp(data.data(), kSignatureStart, sizeof kSignatureStart) != 0)
+        return {};
 
     png_image image{};
     image.version = PNG_IMAGE_VERSION;

@@ -2,7 +2,8 @@
 
 // What the two preset scripts say, as tables, and the order in which their
 // lines are written. preset_table.cpp turns them into the embedded bytes while
-// the program is compiled; the tests read the same tables.
+// the program is compiled; the tests compare those bytes with the reviewed
+// scripts in tests/presets/golden.
 //
 // The high-spec preset sets the game's display, adapter and sound settings and
 // binds the mouse wheel up to crouch and down to jump. The default preset sets

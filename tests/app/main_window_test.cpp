@@ -2,6 +2,7 @@
 #include "app/handlers.h"
 #include "main_window_fixture.h"
 #include "presets/preset.h"
+#include "tests/support/gbk.h"
 
 #include <gtest/gtest.h>
 
@@ -29,6 +30,7 @@ struct ControlCase {
     DWORD style; // once shown
     RECT client_rect;
     const wchar_t* text;
+    std::size_t gbk_bytes; // the text's length in GBK, every character having a GBK form
 };
 
 constexpr DWORD kChild = WS_CHILD | WS_CLIPSIBLINGS | WS_VISIBLE;
@@ -40,20 +42,23 @@ const ControlCase kControls[] = {
      kNoteLabelClass,
      kChild,
      {20, 184, 354, 229},
-     L"#说明：管理员运行此程序，先关闭游戏，然后设置，之后进入游戏查看或者修改其他键位保存即可。"},
+     L"#说明：管理员运行此程序，先关闭游戏，然后设置，之后进入游戏查看或者修改其他键位保存即可。",
+     89},
     {"button 2",
      kButton2Id,
      L"Button",
      0x44012F00 | WS_VISIBLE,
      {16, 139, 355, 171},
-     L"设置滚轮下为蹲 滚轮上为跳 + 游戏默认配置"},
+     L"设置滚轮下为蹲 滚轮上为跳 + 游戏默认配置",
+     40},
     {"button 1",
      kButton1Id,
      L"Button",
      0x44012F00 | WS_VISIBLE,
      {16, 96, 355, 128},
-     L"设置滚轮上为蹲 滚轮下为跳 + 高配视频模式 "},
-    {"banner", kBannerId, kPictureBoxClass, kChild, {78, 12, 277, 78}, L""},
+     L"设置滚轮上为蹲 滚轮下为跳 + 高配视频模式 ", // one blank at the end
+     41},
+    {"banner", kBannerId, kPictureBoxClass, kChild, {78, 12, 277, 78}, L"", 0},
 };
 
 class MainWindowLayoutTest : public MainWindowTest {};
@@ -107,6 +112,7 @@ TEST_F(MainWindowLayoutTest, ControlsHaveTheirIdsClassesStylesPlacesAndTexts) {
         EXPECT_EQ(at.right, c.client_rect.right);
         EXPECT_EQ(at.bottom, c.client_rect.bottom);
         EXPECT_EQ(text_of(child), c.text);
+        EXPECT_EQ(gbk(text_of(child).c_str()).size(), c.gbk_bytes);
         child = GetWindow(child, GW_HWNDNEXT);
     }
     EXPECT_EQ(child, nullptr) << "no other child windows";

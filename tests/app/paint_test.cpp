@@ -1,6 +1,5 @@
 #include "app/control_ids.h"
 #include "app/main_window.h"
-#include "app/note_label.h"
 #include "app/picture_box.h"
 #include "main_window_fixture.h"
 #include "platform/handle.h"
@@ -154,7 +153,7 @@ Recording record_painting(HWND window) {
     return recording;
 }
 
-TEST_F(PaintTest, NoteIsDrawnInItsOwnFontLeftAlignedWrappedAndUnclipped) {
+TEST_F(PaintTest, NoteIsDrawnInItsOwnFontFromTheTopLeftWrappedAndUnclipped) {
     HWND note = control(kNoteId);
     const Recording recording = record_painting(note);
 
@@ -182,8 +181,9 @@ TEST_F(PaintTest, NoteIsDrawnInItsOwnFontLeftAlignedWrappedAndUnclipped) {
     wchar_t text[256] = {};
     GetWindowTextW(note, text, 256);
     EXPECT_EQ(drawn, text);
-    // DT_VCENTER has no effect on wrapped text: only the value shows it.
-    EXPECT_EQ(kNoteTextFormat, 0x114u);
+    // The first line stands at the label's top: DT_VCENTER centres nothing
+    // that is wrapped, and nothing moves the text down.
+    EXPECT_EQ(recording.texts[0].at.y, 0);
 }
 
 TEST_F(PaintTest, NoteTakesAmpersandsAsPrefixes) {

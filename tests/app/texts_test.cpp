@@ -1,6 +1,7 @@
 #include "app/window_description.h"
 #include "platform/texts.h"
 #include "presets/preset.h"
+#include "tests/support/gbk.h"
 
 #include <windows.h>
 
@@ -11,23 +12,7 @@
 namespace vorlane {
 namespace {
 
-// The text in code page 936 (GBK), or "" if any character has no GBK form.
-std::string gbk(const wchar_t* text) {
-    BOOL lossy = FALSE;
-    const int size =
-        WideCharToMultiByte(936, WC_NO_BEST_FIT_CHARS, text, -1, nullptr, 0, nullptr, &lossy);
-    std::string bytes(size, '\0');
-    WideCharToMultiByte(936, WC_NO_BEST_FIT_CHARS, text, -1, bytes.data(), size, nullptr, &lossy);
-    if (lossy || size == 0) return {};
-    bytes.pop_back(); // the terminator
-    return bytes;
-}
-
-const wchar_t* control_text(const wchar_t* name) {
-    for (const ControlRecord& control : main_window_description().controls)
-        if (std::wstring(control.name) == name) return control.text;
-    return L"";
-}
+using testing::gbk;
 
 struct TextCase {
     const char* what;
@@ -36,11 +21,11 @@ struct TextCase {
     const char* gbk_head; // the first bytes, as the texts are stored in GBK
 };
 
+// The texts that no window shows until they are needed; those of the main
+// window's controls are checked where the window shows them
+// (main_window_test.cpp).
 TEST(TextsTest, EveryTextHasItsGbkFormAndLength) {
     const TextCase cases[] = {
-        {"caption of button 1", control_text(L"按钮1"), 41, "\xC9\xE8\xD6\xC3"},
-        {"caption of button 2", control_text(L"按钮2"), 40, "\xC9\xE8\xD6\xC3"},
-        {"the note", control_text(L"标签1"), 89, "#\xCB\xB5\xC3\xF7"},
         {"high-spec file name", high_spec_preset().file_name, 16, "\xB8\xDF\xC5\xE4"},
         {"default file name", default_preset().file_name, 16, "\xC4\xAC\xC8\xCF"},
         {"install notice", kInstallNotice, 70, "\xC9\xD4\xBA\xF3"},
@@ -58,16 +43,6 @@ TEST(TextsTest, EveryTextHasItsGbkFormAndLength) {
         EXPECT_EQ(bytes.size(), c.gbk_bytes);
         EXPECT_EQ(bytes.substr(0, std::string(c.gbk_head).size()), c.gbk_head);
     }
-}
-
-TEST(TextsTest, CaptionOfButton1EndsInOneBlankAndNeitherHasAMnemonic) {
-    const std::wstring one = control_text(L"按钮1");
-    const std::wstring two = control_text(L"按钮2");
-    EXPECT_EQ(one.back(), L' ');
-    EXPECT_NE(one[one.size() - 2], L' ');
-    EXPECT_NE(two.back(), L' ');
-    EXPECT_EQ(one.find(L'&'), std::wstring::npos);
-    EXPECT_EQ(two.find(L'&'), std::wstring::npos);
 }
 
 } // namespace

@@ -4,9 +4,8 @@
 # Runs inside the guest of scripts/vm32/run, for a machine that cannot execute
 # 32-bit x86 code itself: the product exe (EXE, 32-bit) under 32-bit Wine,
 # through the cases of run_e2e.py, install_cases.py and planted_dll_cases.py
-# chosen below, with the recorder, probe, registry peer and planted DLLs of
-# the i686 build in DIR. The cases that have not started after SECONDS fail
-# unrun.
+# chosen below, with the recorder, probe and planted DLLs of the i686 build
+# in DIR. The cases that have not started after SECONDS fail unrun.
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 root="$(cd "$here/../.." && pwd)"
@@ -73,14 +72,13 @@ with_cases() { for c in "$@"; do printf -- '--case\0%s\0' "$c"; done; }
 mapfile -d '' e2e_options < <(with_cases "${e2e_cases[@]}")
 mapfile -d '' install_options < <(with_cases "${install_cases[@]}")
 mapfile -d '' planted_options < <(with_cases "${planted_cases[@]}")
-peer="$tools/tests/presets/presets_regedit_peer.exe"
 left() { local l=$((budget - (SECONDS - started))); echo $((l > 0 ? l : 0)); }
 
 started=$SECONDS
 python3 "$here/run_e2e.py" "${common[@]}" --work "$work/e2e" --budget "$budget" \
   "${e2e_options[@]}" || status=1
-python3 "$here/install_cases.py" --peer "$peer" --notice-rows "$notice_rows" "${common[@]}" \
+python3 "$here/install_cases.py" --notice-rows "$notice_rows" "${common[@]}" \
   --work "$work/install" --budget "$(left)" "${install_options[@]}" || status=1
-python3 "$here/planted_dll_cases.py" --planted "$tools/tests/e2e/planted" --peer "$peer" \
-  "${common[@]}" --work "$work/planted" --budget "$(left)" "${planted_options[@]}" || status=1
+python3 "$here/planted_dll_cases.py" --planted "$tools/tests/e2e/planted" "${common[@]}" \
+  --work "$work/planted" --budget "$(left)" "${planted_options[@]}" || status=1
 exit $status

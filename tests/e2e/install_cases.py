@@ -4,11 +4,11 @@ the notice, the file written into the temp folder, the shell's handler for
 .reg files (the recorder, or Wine's own regedit, which imports without
 asking) and the failures that must stop a file from reaching the handler.
 
-    install_cases.py --peer presets_regedit_peer.exe [--notice-rows N] <the options of run_e2e.py>
+    install_cases.py [--golden DIR] [--notice-rows N] <the options of run_e2e.py>
 
-The peer writes the scripts exactly as the program embeds them, and the keys
-and values that importing each must leave (from the tables, not the bytes);
-tests/presets/regedit_roundtrip.py reads and compares those.
+What reaches the .reg handler is compared byte for byte with the reviewed
+scripts in DIR (tests/presets/golden of this source tree unless given), and
+what Wine's regedit imports with the keys and values that those set.
 """
 
 import argparse
@@ -36,24 +36,24 @@ REGEDIT = 'C:\\windows\\regedit.exe "%1"'
 
 
 class Preset:
-    def __init__(self, button, file_name, size, peer_name):
+    def __init__(self, button, file_name, size, golden_name):
         self.button = button
         self.file_name = file_name
         self.size = size
-        self.peer_name = peer_name  # high-spec or default: the peer's files
+        self.golden_name = golden_name  # high_spec or default: its golden file
 
     def __repr__(self):
-        return f"the {self.peer_name} preset"
+        return f"the {self.golden_name} preset"
 
 
-HIGH_SPEC = Preset(BUTTON1, "高配上蹲下跳.reg", 11006, "high-spec")
+HIGH_SPEC = Preset(BUTTON1, "高配上蹲下跳.reg", 11006, "high_spec")
 DEFAULT = Preset(BUTTON2, "默认上跳下蹲.reg", 8796, "default")
 PRESETS = (HIGH_SPEC, DEFAULT)
 
-ROUNDTRIP = Path(__file__).resolve().parents[1] / "presets" / "regedit_roundtrip.py"
-PEER = None  # the peer's exe (--peer)
+TESTS = Path(__file__).resolve().parents[1]
+ROUNDTRIP = TESTS / "presets" / "regedit_roundtrip.py"
+GOLDEN = TESTS / "presets" / "golden"  # the reviewed scripts (--golden)
 NOTICE_ROW_COUNT = None  # the first rows of NOTICE_ROWS only (--notice-rows)
-_peer_output = None  # folder with what the peer wrote, once per suite
 _reasons = {}  # error code: the system's text, once per suite
 
 
@@ -67,34 +67,20 @@ def load_roundtrip():
 roundtrip = load_roundtrip()
 
 
-def peer_file(session, name):
-    """A file that the peer wrote (high-spec.reg, default.expect...)."""
-    global _peer_output
-    if _peer_output is None:
-        folder = session.e2e / "peer"
-        folder.mkdir()
-        session.wine_again(str(PEER), E2E + "\\peer")
-        _peer_output = session.suite.work / "peer"
-        shutil.rmtree(_peer_output, ignore_errors=True)
-        shutil.copytree(folder, _peer_output)
-    return _peer_output / name
-
-
-def script(session, preset):
-    data = peer_file(session, preset.peer_name + ".reg").read_bytes()
-    check(len(data) == preset.size and data[:2] == b"\xff\xfe",
-          f"the peer's {preset.peer_name}.reg has {len(data)} bytes, expected {preset.size}")
-    return data
+def golden(preset):
+    """The preset's golden file."""
+    path = GOLDEN / (preset.golden_name + ".reg")
+    check(path.is_file() and path.stat().st_size == preset.size,
+          f"{path} is missing or does not have the {preset.size} bytes of {preset}")
+    return path
 
 
 def check_script(session, folder, preset):
-    """The preset's file in the folder holds exactly the preset's script."""
-    data, expected = folder.file(preset).read_bytes(), script(session, preset)
-    if data != expected:
-        first = next((n for n, (a, b) in enumerate(zip(data, expected)) if a != b),
-                     min(len(data), len(expected)))
-        raise Failure(f"{folder.path(preset)} has {len(data)} bytes and differs from the "
-                      f"{len(expected)} of {preset} from byte {first} on")
+    """The preset's file in the folder holds exactly the preset's reviewed script."""
+    difference = roundtrip.first_difference(folder.file(preset).read_bytes(),
+                                            golden(preset).read_bytes())
+    if difference:
+        raise Failure(f"{folder.path(preset)} is not the golden file of {preset}: {difference}")
 
 
 def reasons(session, codes):
@@ -457,7 +443,7 @@ def export_nexon(session):
 
 def regedit_imports(session):
     """Wine's regedit as the handler: each click leaves exactly the values that
-    the tables give, the default preset's opt under the launcher's Temp key
+    the golden files set, the default preset's opt under the launcher's Temp key
     (and no Settings key at first), and switching back and forth leaves the
     wheel bound as the preset chosen last binds it."""
     folder = Folder(session, "temp/regedit")
@@ -472,8 +458,7 @@ def regedit_imports(session):
         # Without its opt the registry cannot match before regedit has run.
         if (key, "opt") in values:
             session.wine("reg", "delete", key, "/v", "opt", "/f")
-        expected_keys, expected_values = roundtrip.read_expectation(
-            peer_file(session, preset.peer_name + ".expect"))
+        expected_keys, expected_values = roundtrip.expectation(golden(preset))
         keys |= expected_keys
         values.update(expected_values)
         web = press(session, app, preset, modality=False)
@@ -670,14 +655,15 @@ CASES = [
 
 
 def main():
-    global PEER, NOTICE_ROW_COUNT
+    global GOLDEN, NOTICE_ROW_COUNT
     parser = argparse.ArgumentParser(add_help=False)
-    parser.add_argument("--peer", required=True, help="presets_regedit_peer.exe")
+    parser.add_argument("--golden", type=Path, default=GOLDEN,
+                        help="folder of the reviewed scripts (high_spec.reg, default.reg)")
     # Where every step is slow (under emulation): the first two rows are
     # each button once, its notice closed with OK, into an empty folder.
     parser.add_argument("--notice-rows", type=int, help="the first N rows of NOTICE_ROWS only")
     options, rest = parser.parse_known_args()
-    PEER = Path(options.peer).resolve()
+    GOLDEN = options.golden.resolve()
     NOTICE_ROW_COUNT = options.notice_rows
     sys.argv[1:] = rest
     return e2e.main(CASES)

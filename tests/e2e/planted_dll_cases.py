@@ -7,11 +7,10 @@ DLL that is not one of its known DLLs. Each planted DLL appends a line to
 C:\\e2e\\marks.log when it is loaded; the program must load none of them,
 and work as usual.
 
-    planted_dll_cases.py --planted DIR --peer presets_regedit_peer.exe \
-                         <the options of run_e2e.py>
+    planted_dll_cases.py --planted DIR <the options of run_e2e.py>
 
 DIR holds the planted DLLs (version.dll, imm32.dll, ...), built by the tests;
-the peer gives the scripts' bytes, as for install_cases.py.
+the files written are compared with the golden files, as in install_cases.py.
 """
 
 import argparse
@@ -66,10 +65,8 @@ def main():
     global PLANTED
     parser = argparse.ArgumentParser(add_help=False)
     parser.add_argument("--planted", required=True, help="folder of the planted DLLs")
-    parser.add_argument("--peer", required=True, help="presets_regedit_peer.exe")
     options, rest = parser.parse_known_args()
     PLANTED = Path(options.planted).resolve()
-    install.PEER = Path(options.peer).resolve()
     sys.argv[1:] = rest
     return e2e.main(CASES)
 

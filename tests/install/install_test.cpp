@@ -1,6 +1,7 @@
 #include "platform/message_box.h"
 #include "presets/install.h"
 #include "presets/preset.h"
+#include "tests/support/golden_scripts.h"
 #include "tests/support/recording_shell.h"
 #include "tests/support/scoped_temp_folder.h"
 #include "tests/support/test_files.h"
@@ -18,10 +19,6 @@ namespace vorlane::testing {
 namespace {
 
 using Kind = RecordingShell::Kind;
-
-std::vector<std::uint8_t> bytes_of(const Preset& preset) {
-    return {preset.script.begin(), preset.script.end()};
-}
 
 std::wstring test_name() {
     const char* name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
@@ -58,7 +55,7 @@ TEST_F(InstallTest, ShowsTheNoticeThenWritesAndOpensEachPreset) {
         EXPECT_EQ(shell.calls[0].style, static_cast<UINT>(MB_TASKMODAL)); // OK only, no icon
         EXPECT_EQ(shell.calls[1].kind, Kind::Document);
         EXPECT_EQ(shell.calls[1].text, in_scratch(preset));
-        EXPECT_EQ(read_file(in_scratch(preset)), bytes_of(preset));
+        EXPECT_EQ(read_file(in_scratch(preset)), golden_script(preset));
     }
     // Each preset has its own file, and nothing else is left behind.
     EXPECT_EQ(listing(scratch).size(), 2u);
@@ -86,7 +83,7 @@ TEST_F(InstallTest, ReplacesALongerLeftoverAndLeavesTheOtherPresetAlone) {
 
     const auto written = read_file(high_spec);
     EXPECT_EQ(written.size(), 11006u);
-    EXPECT_EQ(written, bytes_of(high_spec_preset()));
+    EXPECT_EQ(written, golden_script(high_spec_preset()));
     EXPECT_EQ(read_file(other), (std::vector<std::uint8_t>{'t',  'h', 'e', ' ', 'o', 't', 'h', 'e',
                                                            'r',  ' ', 'p', 'r', 'e', 's', 'e', 't',
                                                            '\'', 's', ' ', 'f', 'i', 'l', 'e'}));
@@ -103,7 +100,7 @@ TEST_F(InstallTest, NewFilesLeftOverFromEarlierWritesAreNotTakenOver) {
 
     install_preset(default_preset());
 
-    EXPECT_EQ(read_file(path), bytes_of(default_preset()));
+    EXPECT_EQ(read_file(path), golden_script(default_preset()));
     for (const wchar_t* last : {L"~", L"0"})
         EXPECT_EQ(read_file(stem + last),
                   (std::vector<std::uint8_t>{'s', 'o', 'm', 'e', 'b', 'o', 'd', 'y', ' ', 'e', 'l',
@@ -118,7 +115,7 @@ TEST_F(InstallTest, WorksInAFolderWhoseNameHasNoGbkForm) {
     point_temp_at(folder);
     install_preset(default_preset());
     const std::wstring path = folder + L"\\" + default_preset().file_name;
-    EXPECT_EQ(read_file(path), bytes_of(default_preset()));
+    EXPECT_EQ(read_file(path), golden_script(default_preset()));
     ASSERT_EQ(shell.count(Kind::Document), 1);
     EXPECT_EQ(shell.calls.back().text, path);
 }
@@ -176,7 +173,7 @@ TEST_F(InstallTest, ShellThatCannotOpenTheFileIsReportedWithThePath) {
     EXPECT_EQ(shell.calls[2].kind, Kind::Box);
     EXPECT_EQ(shell.calls[2].style, static_cast<UINT>(MB_TASKMODAL | MB_ICONERROR));
     EXPECT_NE(shell.calls[2].text.find(path), std::wstring::npos);
-    EXPECT_EQ(read_file(path), bytes_of(high_spec_preset())) << "there to import by hand";
+    EXPECT_EQ(read_file(path), golden_script(high_spec_preset())) << "there to import by hand";
 }
 
 // Whether a file can be made at `path` by itself (it is removed again).
@@ -211,7 +208,7 @@ TEST_F(InstallTest, WritesWhereverTheFileItselfCanBeWritten) {
         point_temp_at(folder);
         shell.calls.clear();
         install_preset(preset);
-        EXPECT_EQ(read_file(path) == bytes_of(preset), writable);
+        EXPECT_EQ(read_file(path) == golden_script(preset), writable);
         ASSERT_EQ(shell.count(Kind::Document), writable ? 1 : 0);
         if (writable) {
             EXPECT_EQ(shell.calls[1].text, path);
@@ -369,7 +366,7 @@ TEST_F(InstallTest, WithoutATemporaryFolderTheFileLandsInTheCurrentFolder) {
 
     ASSERT_EQ(shell.count(Kind::Document), 1);
     EXPECT_EQ(shell.calls.back().text, default_preset().file_name);
-    EXPECT_EQ(read_file(in_scratch(default_preset())), bytes_of(default_preset()));
+    EXPECT_EQ(read_file(in_scratch(default_preset())), golden_script(default_preset()));
 }
 
 } // namespace

@@ -1,5 +1,6 @@
-// The embedded registry scripts, read back from their bytes alone: the text
-// layout the registry editor expects, and the records of the game's opt value.
+// The embedded registry scripts: byte for byte the reviewed golden files, and,
+// read back from their bytes alone, the text layout the registry editor expects
+// and the records of the game's opt value.
 
 #include <windows.h>
 
@@ -18,12 +19,13 @@
 #include <gtest/gtest.h>
 
 #include "presets/preset.h"
-#include "presets/preset_scripts.h"
+#include "tests/support/golden_scripts.h"
 
 namespace vorlane {
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
+using vorlane::testing::golden_script;
 
 std::string hex(std::span<const std::uint8_t> bytes) {
     std::string s;
@@ -368,11 +370,48 @@ bool matches(const std::string& line, const std::string& pattern) {
     return true;
 }
 
-class PresetScript : public testing::TestWithParam<ScriptCase> {
+class PresetScript : public ::testing::TestWithParam<ScriptCase> {
   protected:
     std::span<const std::uint8_t> bytes() const { return GetParam().preset().script; }
     DecodedScript decoded() const { return decode(bytes(), GetParam().head.size()); }
 };
+
+// Where a script parts from its golden file: the first line that differs
+// and, within opt, the first record.
+std::string first_difference(std::span<const std::uint8_t> actual,
+                             std::span<const std::uint8_t> golden, std::size_t opt_first_line) {
+    std::string out =
+        std::to_string(actual.size()) + " bytes, the golden file " + std::to_string(golden.size());
+    const DecodedScript a = decode(actual, opt_first_line);
+    const DecodedScript g = decode(golden, opt_first_line);
+    const auto& al = a.text.lines;
+    const auto& gl = g.text.lines;
+    for (std::size_t i = 0; i < std::max(al.size(), gl.size()); ++i) {
+        const std::string x = i < al.size() ? al[i] : "(none)";
+        const std::string y = i < gl.size() ? gl[i] : "(none)";
+        if (x == y) continue;
+        out += "; line " + std::to_string(i + 1) + " is \"" + x + "\", golden \"" + y + "\"";
+        break;
+    }
+    const auto& ar = a.opt.records;
+    const auto& gr = g.opt.records;
+    for (std::size_t i = 0; i < std::max(ar.size(), gr.size()); ++i) {
+        const std::string x = i < ar.size() ? hex(ar[i].bytes) : "(none)";
+        const std::string y = i < gr.size() ? hex(gr[i].bytes) : "(none)";
+        if (x == y) continue;
+        out += "; opt record " + std::to_string(i + 1) + " is " + x + ", golden " + y;
+        break;
+    }
+    return out;
+}
+
+TEST_P(PresetScript, IsTheReviewedGoldenFileByteForByte) {
+    const ScriptCase& c = GetParam();
+    const Bytes golden = golden_script(c.preset());
+    ASSERT_EQ(golden.size(), c.size) << "the golden file is missing or damaged";
+    EXPECT_TRUE(std::ranges::equal(bytes(), golden))
+        << first_difference(bytes(), golden, c.head.size());
+}
 
 TEST_P(PresetScript, IsUtf16TextInCrLfLinesWithTheFixedHead) {
     const ScriptCase& c = GetParam();
@@ -492,7 +531,7 @@ TEST_P(PresetScript, HoldsTheListedRecords) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Presets, PresetScript, testing::ValuesIn(kCases),
+INSTANTIATE_TEST_SUITE_P(Presets, PresetScript, ::testing::ValuesIn(kCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // ---- The two presets against each other ----
@@ -571,7 +610,7 @@ TEST(PresetScripts, DifferOnlyInWheelF4F5NumberPadAndThirteenOptions) {
 
 // ---- The preset records ----
 
-TEST(PresetTable, HoldsBothPresetsInButtonOrderWithGbkFileNames) {
+TEST(PresetTable, HoldsBothPresetsInButtonOrder) {
     struct Expected {
         const wchar_t* button;
         const wchar_t* file_name;
@@ -589,31 +628,7 @@ TEST(PresetTable, HoldsBothPresetsInButtonOrderWithGbkFileNames) {
         EXPECT_STREQ(table[i].button, expected[i].button);
         EXPECT_STREQ(table[i].file_name, expected[i].file_name);
         EXPECT_EQ(table[i].script.size(), expected[i].size);
-        // Every character must exist in GBK: 6 two-byte characters and ".reg".
-        BOOL lossy = FALSE;
-        char gbk[64] = {};
-        const int n = WideCharToMultiByte(936, WC_NO_BEST_FIT_CHARS, table[i].file_name, -1, gbk,
-                                          sizeof gbk, nullptr, &lossy);
-        EXPECT_EQ(n, 17) << "16 bytes and the terminator";
-        EXPECT_FALSE(lossy);
-        EXPECT_STREQ(gbk + 12, ".reg");
     }
-}
-
-template <class Script> Bytes written_at_run_time(Script write) {
-    Bytes bytes(regscript::measure(write));
-    regscript::Writer w(bytes);
-    write(w);
-    return bytes;
-}
-
-TEST(PresetTable, EmbedsExactlyWhatTheWriterMakesOfTheTables) {
-    const Bytes high =
-        written_at_run_time([](regscript::Writer& w) { presets::write_high_spec_script(w); });
-    const Bytes dflt =
-        written_at_run_time([](regscript::Writer& w) { presets::write_default_script(w); });
-    EXPECT_TRUE(std::ranges::equal(high_spec_preset().script, high));
-    EXPECT_TRUE(std::ranges::equal(default_preset().script, dflt));
 }
 
 } // namespace

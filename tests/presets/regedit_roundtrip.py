@@ -3,10 +3,11 @@
 
 Usage: regedit_roundtrip.py PEER_EXE WORK_DIR
 
-In a scratch Wine prefix of its own, imports the embedded scripts with Wine's
-`reg import` in the order default, high-spec, default, and after each import
-exports HKCU\\Software\\NEXON with `reg export` and compares every key and value
-with what the tables say (written by PEER_EXE), and checks that reg export
+In a scratch Wine prefix of its own, has PEER_EXE write the embedded scripts
+and checks that they are byte for byte the reviewed golden files; imports them
+with Wine's `reg import` in the order default, high-spec, default, and after
+each import exports HKCU\\Software\\NEXON with `reg export` and compares every
+key and value with what the golden files set, and checks that reg export
 writes every value in the same lines as the script. Exits 0 when all match.
 """
 
@@ -22,6 +23,8 @@ ROOT = "HKEY_CURRENT_USER\\Software\\NEXON"
 SETTINGS = ROOT + "\\CSO2\\Settings"
 TEMP = ROOT + "\\CSO2\\CSO2Launcher\\Temp"
 REPO = pathlib.Path(__file__).resolve().parents[2]
+GOLDEN = REPO / "tests" / "presets" / "golden"
+SCRIPTS = ("default", "high_spec")  # the golden files' and the peer's names, without .reg
 TIMEOUT = 60  # seconds for any one Wine command
 
 failures = []
@@ -48,25 +51,6 @@ def run(args, env):
 
 def wine(env, *args):
     return run([REPO / "scripts" / "wine-exec", *args], env)
-
-
-def read_expectation(path):
-    """The keys and values one script sets, from the peer's listing."""
-    keys, values = set(), {}
-    for line in path.read_text(encoding="utf-8").splitlines():
-        fields = line.split("\t")
-        if fields[0] == "key":
-            keys.add(fields[1])
-        else:
-            _, key, name, kind, data = fields
-            values[(key, name)] = (kind, data)
-    # reg import creates the missing keys above a header as well.
-    for key in list(keys):
-        while len(key) > len(ROOT):
-            keys.add(key)
-            key = key.rsplit("\\", 1)[0]
-        keys.add(ROOT)
-    return keys, values
 
 
 VALUE_LINE = re.compile(r'^(?:"((?:[^"\\]|\\.)*)"|@)=(.*)$')
@@ -107,6 +91,31 @@ def read_reg_file(path):
         values[(key, name)] = value
         written[(key, name)] = lines[first:i]
     return keys, values, written
+
+
+def expectation(path):
+    """The keys and values that importing the script at path leaves: reg
+    import also creates the missing keys above a header."""
+    keys, values, _ = read_reg_file(path)
+    for key in list(keys):
+        while len(key) > len(ROOT):
+            keys.add(key)
+            key = key.rsplit("\\", 1)[0]
+        keys.add(ROOT)
+    return keys, values
+
+
+def first_difference(actual, golden):
+    """Where a script's bytes part from its golden file, by line."""
+    if actual == golden:
+        return None
+    where = next((n for n, (a, b) in enumerate(zip(actual, golden)) if a != b),
+                 min(len(actual), len(golden)))
+    line = golden[:where].count("\r\n".encode("utf-16-le")) + 1
+    lines = [data.decode("utf-16", errors="replace").split("\r\n") for data in (actual, golden)]
+    got, want = (ls[line - 1] if line <= len(ls) else "(none)" for ls in lines)
+    return (f"{len(actual)} bytes, the golden file {len(golden)}; first difference at byte "
+            f"{where}, line {line}: {got!r}, golden {want!r}")
 
 
 def describe(value):
@@ -157,11 +166,15 @@ def main():
         if code != 0:
             print(out)
             return fail(f"{peer.name} exited with {code}")
-        scripts = {name: read_expectation(work / f"{name}.expect")
-                   for name in ("default", "high-spec")}
+        for name in SCRIPTS:
+            difference = first_difference((work / f"{name}.reg").read_bytes(),
+                                          (GOLDEN / f"{name}.reg").read_bytes())
+            if difference:
+                fail(f"{name}.reg is not its golden file: {difference}")
+        scripts = {name: expectation(GOLDEN / f"{name}.reg") for name in SCRIPTS}
 
         keys, values = set(), {}
-        for step, name in enumerate(("default", "high-spec", "default"), 1):
+        for step, name in enumerate(("default", "high_spec", "default"), 1):
             label = f"import {step} ({name})"
             code, out = wine(env, "reg", "import", windows_path(work / f"{name}.reg"))
             if code != 0:

@@ -3,6 +3,7 @@
 // transparent entry) and the DEFAULT_ICON group (three 16-colour images).
 
 #include "platform/embedded_data.h"
+#include "platform/png_image.h"
 
 #include <gtest/gtest.h>
 #include <png.h>
@@ -229,6 +230,29 @@ TEST_F(BannerPng, DecodesOpaqueWithoutLibpngWarnings) {
     for (auto [x, y] :
          {std::pair{0u, 0u}, {kWidth - 1, 0u}, {0u, kHeight - 1}, {kWidth - 1, kHeight - 1}})
         EXPECT_EQ(std::memcmp(pixel(x, y), "\xff\xff\xff\xff", 4), 0) << "corner " << x << "," << y;
+}
+
+// The program's decoder takes data for a PNG by the signature's first four
+// bytes; libpng checks all eight. A signature damaged in either part gives
+// no image, the intact banner its 200 x 66 pixels.
+TEST_F(BannerPng, DecoderRefusesADamagedSignature) {
+    struct Case {
+        const char* what;
+        std::size_t at; // the byte changed, or none
+        bool decoded;
+    };
+    constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+    for (const Case c :
+         {Case{"intact", kNone, true}, Case{"first byte (0x89)", 0, false}, Case{"'G'", 3, false},
+          Case{"CR of the CR LF", 4, false}, Case{"last byte (LF)", 7, false}}) {
+        SCOPED_TRACE(c.what);
+        std::vector<std::uint8_t> data(png.begin(), png.end());
+        if (c.at != kNone) data[c.at] ^= 0x20;
+        const vorlane::BgraImage image = vorlane::decode_png(data);
+        EXPECT_EQ(!image.empty(), c.decoded);
+        EXPECT_EQ(image.width, c.decoded ? 200 : 0);
+        EXPECT_EQ(image.height, c.decoded ? 66 : 0);
+    }
 }
 
 // The icon group, as the resource compiler stored it: a GRPICONDIR naming one

@@ -15,6 +15,7 @@
 #include "presets/install.h"
 #include "presets/preset.h"
 #include "tests/support/banner_pixels.h"
+#include "tests/support/golden_scripts.h"
 #include "tests/support/scoped_temp_folder.h"
 #include "tests/support/screenshot.h"
 #include "tests/support/test_files.h"
@@ -153,8 +154,7 @@ TEST_F(SoakTest, TenThousandRepaintsAndTwoHundredInstallsLeaveNothingBehind) {
     for (const Preset& preset : preset_table()) {
         const std::wstring path = scratch + L"\\" + preset.file_name;
         SCOPED_TRACE(::testing::PrintToString(path));
-        EXPECT_EQ(read_file(path),
-                  std::vector<std::uint8_t>(preset.script.begin(), preset.script.end()));
+        EXPECT_EQ(read_file(path), golden_script(preset));
         EXPECT_TRUE(nobody_holds(path));
     }
     EXPECT_EQ(listing(scratch).size(), 2u) << "no partial files are left";
