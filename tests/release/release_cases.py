@@ -23,11 +23,13 @@ import os
 import re
 import secrets
 import shutil
+import struct
 import subprocess
 import sys
 import tempfile
 import threading
 import zipfile
+import zlib
 from pathlib import Path
 
 FILES = ["vorlane.exe", "使用说明.txt", "vorlane.buildinfo", "SHA256SUMS"]
@@ -106,9 +108,11 @@ def dist_case(options):
         check(all(archive.read(e) == (first / name).read_bytes() for e, name in zip(entries, FILES)),
               "the zip holds the files of dist/")
         check({e.date_time for e in entries} == {(1980, 1, 1, 0, 0, 0)}, "fixed time stamps")
-        guide_extra = entries[1].extra
-        check(b"\x75\x70" in guide_extra[:2] and "使用说明.txt".encode() in guide_extra,
-              "使用说明.txt also named in UTF-8 in a Unicode Path field")
+        # Info-ZIP's Unicode Path field: id 0x7075, size, version 1, the
+        # CRC-32 of the name as stored, the name in UTF-8.
+        gbk, utf8 = "使用说明.txt".encode("gbk"), "使用说明.txt".encode("utf-8")
+        expected = struct.pack("<HHBI", 0x7075, 5 + len(utf8), 1, zlib.crc32(gbk)) + utf8
+        check(entries[1].extra == expected, "使用说明.txt also named in UTF-8 in a Unicode Path field")
     listed = run("unzip", "-Z1", str(first / "vorlane.zip"))
     check(listed.stdout.splitlines() == FILES, "unzip reads the names: %s" % listed.stdout.split())
 
@@ -216,7 +220,7 @@ class CommandLines:
         self.thread = threading.Thread(target=self.watch)
 
     def watch(self):
-        while not self.stop.wait(0.005):
+        while not self.stop.wait(0.01):
             for entry in Path("/proc").iterdir():
                 try:
                     self.seen.add((entry / "cmdline").read_bytes())
