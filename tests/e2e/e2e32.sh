@@ -78,10 +78,11 @@ left=$((budget - (SECONDS - started)))
 python3 "$here/install_cases.py" --peer "$tools/tests/presets/presets_regedit_peer.exe" \
   --notice-rows "$notice_rows" "${common[@]}" --work "$work/install" --budget $((left > 0 ? left : 0)) \
   "${install_options[@]}" || status=1
+# A step of its own, not cut short by the time the cases above took: its
+# one case starts whatever is left of the budget.
 if [ -n "${signed_exe:-}" ]; then
-  left=$((budget - (SECONDS - started)))
   python3 "$here/run_e2e.py" --exe "$signed_exe" --recorder "$tools/tests/e2e/recorder.exe" \
     --probe "$tools/tests/e2e/probe.exe" --locale "$locale" --poll "$poll" --work "$work/signed" \
-    --budget $((left > 0 ? left : 0)) --case "start, then Escape closes" || status=1
+    --budget "$budget" --case "start, then Escape closes" || status=1
 fi
 exit $status
