@@ -15,7 +15,8 @@ compressed, so that no compressor's version changes the bytes). Names are stored
 Windows: Explorer's zip folders of Windows 7 ignore the UTF-8 flag and decode
 names in the OEM code page (936 there), so a name goes in as GBK without the
 flag, and also as UTF-8 in an Info-ZIP Unicode Path field (0x7075), which
-7-Zip, WinRAR and Info-ZIP's unzip use wherever they run.
+Info-ZIP's unzip and the other archivers that know the field use wherever
+they run.
 """
 import argparse
 import hashlib
