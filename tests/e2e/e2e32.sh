@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
 # Usage: e2e32.sh --locale LOCALE --exe EXE --tools DIR --templates DIR --budget SECONDS
+#                 [--signed-exe EXE]
 #
 # Runs inside the guest of scripts/vm32/run, for a machine that cannot execute
 # 32-bit x86 code itself: the product exe (EXE, 32-bit) under 32-bit Wine,
 # through the cases of run_e2e.py, install_cases.py and planted_dll_cases.py
 # chosen below, with the recorder, probe and planted DLLs of the i686 build
-# in DIR. The cases that have not started after SECONDS fail unrun.
+# in DIR. The cases that have not started after SECONDS fail unrun. With
+# --signed-exe, a release's signed exe goes through the start case as well.
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 root="$(cd "$here/../.." && pwd)"
@@ -17,6 +19,7 @@ while [ $# -gt 0 ]; do
     --tools) tools="$2" ;;
     --templates) templates="$2" ;;
     --budget) budget="$2" ;;
+    --signed-exe) signed_exe="$2" ;;
     *) echo "e2e32: unknown option $1" >&2; exit 2 ;;
   esac
   shift 2
@@ -81,4 +84,11 @@ python3 "$here/install_cases.py" --notice-rows "$notice_rows" "${common[@]}" \
   --work "$work/install" --budget "$(left)" "${install_options[@]}" || status=1
 python3 "$here/planted_dll_cases.py" --planted "$tools/tests/e2e/planted" "${common[@]}" \
   --work "$work/planted" --budget "$(left)" "${planted_options[@]}" || status=1
+# A step of its own, which always starts, whatever the cases above took:
+# its one case gets the whole budget.
+if [ -n "${signed_exe:-}" ]; then
+  python3 "$here/run_e2e.py" --exe "$signed_exe" --recorder "$tools/tests/e2e/recorder.exe" \
+    --probe "$tools/tests/e2e/probe.exe" --locale "$locale" --poll "$poll" --work "$work/signed" \
+    --budget "$budget" --case "start, then Escape closes" || status=1
+fi
 exit $status

@@ -2,8 +2,9 @@
 """Checks what was released: a 32-bit Windows GUI executable that needs no
 DLL but Windows' own known DLLs, imports only kernel32 and msvcrt at load
 time and the user interface, shell and OLE DLLs on first use (each call
-through its thunk), carries its icon, banner and version 1.0.0.0, declares
-neither visual styles nor DPI awareness (it has no manifest), and is
+through its thunk), carries its icon, banner and version 1.0.0.0, has a
+manifest that asks to run as its caller, names the Windows versions from
+Vista on and declares neither visual styles nor DPI awareness, and is
 stripped: no time stamp, no symbol table, no debug sections, no path of the
 machine that built it.
 
@@ -13,6 +14,7 @@ import argparse
 import re
 import struct
 import sys
+import xml.etree.ElementTree as ElementTree
 
 # Known DLLs: Windows always loads these from its system folder, whatever
 # lies beside the exe (HKLM\System\CurrentControlSet\Control\Session
@@ -31,6 +33,15 @@ DELAY_IMPORTS = {"user32.dll", "gdi32.dll", "shell32.dll", "ole32.dll"}
 LOOKED_UP_ONLY = {"libgcc_s_dw2-1.dll"}
 MACHINES = {"i386": (0x14C, 0x10B), "amd64": (0x8664, 0x20B)}
 RT_ICON, RT_RCDATA, RT_GROUP_ICON, RT_VERSION, RT_MANIFEST = 3, 10, 14, 16, 24
+# The compatibility section's identifiers of the Windows versions, as
+# Microsoft's manifest documentation lists them.
+SUPPORTED_OS = {
+    "{e2011457-1546-43c5-a5fe-008deee3d3f0}": "Vista",
+    "{35138b9a-5d96-4fbd-8e2d-a2440225f93a}": "7",
+    "{4a2f28e3-53b9-4441-ba9c-d69d4a4a6e38}": "8",
+    "{1f676c76-80e1-4239-95bb-83d0f6d0da78}": "8.1",
+    "{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}": "10 and 11",
+}
 
 
 class Pe:
@@ -180,6 +191,34 @@ def version_of(block):
     return split(file_ms, file_ls), split(product_ms, product_ls)
 
 
+def manifest_problems(manifests):
+    """What is wrong with the manifests (type RT_MANIFEST): there must be one,
+    resource 1, the one the loader reads for a process, asking for the
+    caller's rights, naming Vista to 11, with no DPI awareness (Windows then
+    scales the window as a whole) and no dependency on common controls 6
+    (whose visual styles would change how the buttons look)."""
+    if list(manifests) != [1]:
+        return ["manifest resources %s, expected [1]" % sorted(manifests, key=str)]
+    root = ElementTree.fromstring(manifests[1])
+    local = lambda name: name.rsplit("}", 1)[-1]
+    elements = list(root.iter())
+    problems = []
+    levels = [e.get("level") for e in elements if local(e.tag) == "requestedExecutionLevel"]
+    if levels != ["asInvoker"]:
+        problems.append("execution levels %s, expected asInvoker" % levels)
+    systems = sorted(e.get("Id", "").lower() for e in elements if local(e.tag) == "supportedOS")
+    if systems != sorted(SUPPORTED_OS):
+        problems.append("supportedOS %s, expected Vista to 11" % systems)
+    dpi = [local(e.tag) for e in elements if local(e.tag).lower().startswith("dpiaware")]
+    if dpi:
+        problems.append("declares %s" % ", ".join(dpi))
+    controls = [e.get("name") for e in elements if local(e.tag) == "assemblyIdentity"
+                and e.get("name", "").lower() == "microsoft.windows.common-controls"]
+    if controls:
+        problems.append("depends on common controls 6")
+    return problems
+
+
 def dll_names(data):
     """Every DLL name in the file, ANSI or UTF-16: the static imports, the
     delay imports (loaded by name on first use) and any other name handed to
@@ -237,7 +276,9 @@ def main():
     check(banner[:8] == b"\x89PNG\r\n\x1a\n", "banner PNG embedded")
     versions = [version_of(block) for block in resources.get(RT_VERSION, {}).values()]
     check(versions == [((1, 0, 0, 0), (1, 0, 0, 0))], "file and product version 1.0.0.0")
-    check(RT_MANIFEST not in resources, "no manifest: classic controls, not DPI-aware")
+    problems = manifest_problems(resources.get(RT_MANIFEST, {}))
+    check(not problems, "manifest: as invoker, Vista to 11, not DPI-aware, classic controls: %s"
+          % ("; ".join(problems) or "yes"))
     check(pe.timestamp == 0, "no time stamp in the PE header: %#x" % pe.timestamp)
     check(pe.symbols == 0, "no symbol table: %d symbols" % pe.symbols)
     debug = [n for n in pe.section_names if n.startswith(".debug")]

@@ -1,0 +1,387 @@
+#!/usr/bin/env python3
+"""Tests of scripts/release: what dist/ holds, signing with a throwaway test
+CA, the RFC 3161 time stamp, and the build info.
+
+    release_cases.py CASE --source ROOT --work DIR [--exe BUILT] [--out DIR]
+
+CASE is one of:
+  dist       two unsigned runs: the same zip bytes; what dist/ holds, its
+             SHA256SUMS, the player's text
+  buildinfo  the versions recorded are the installed ones; scripts/build
+             warns about a changed one
+  signing    signed with a test certificate: verification against the test
+             CA, the signature removed gives the unsigned bytes (BUILT, the
+             exe of scripts/build, when the tree has no local changes), one
+             flipped byte fails, the password shows nowhere; DIR/--out is
+             left with the signed release for the end-to-end start case
+  timestamp  signed and time-stamped by a local RFC 3161 responder
+"""
+import argparse
+import hashlib
+import http.server
+import os
+import re
+import secrets
+import shutil
+import struct
+import subprocess
+import sys
+import tempfile
+import threading
+import zipfile
+import zlib
+from pathlib import Path
+
+FILES = ["vorlane.exe", "使用说明.txt", "vorlane.buildinfo", "SHA256SUMS"]
+# The window's two button captions (the first ends in a blank).
+HIGH_SPEC_CAPTION = "设置滚轮上为蹲 滚轮下为跳 + 高配视频模式 "
+DEFAULT_CAPTION = "设置滚轮下为蹲 滚轮上为跳 + 游戏默认配置"
+# Microsoft's counter-signature attribute that holds an RFC 3161 time stamp.
+RFC3161_ATTRIBUTE = "1.3.6.1.4.1.311.3.3.1"
+TOOLCHAIN = ["gcc-mingw-w64-i686-posix", "g++-mingw-w64-i686-posix", "binutils-mingw-w64-i686",
+             "mingw-w64-i686-dev", "mingw-w64-common", "libz-mingw-w64-dev"]
+
+failures = []
+
+
+def check(ok, what):
+    print(("ok   " if ok else "FAIL ") + what, flush=True)
+    if not ok:
+        failures.append(what)
+
+
+def run(*args, **kwargs):
+    return subprocess.run(args, capture_output=True, text=True, **kwargs)
+
+
+def release(options, out, env=None):
+    """Runs scripts/release into OUT; returns its output (stdout and stderr)."""
+    result = subprocess.run([str(options.source / "scripts" / "release"), "--out", str(out),
+                             "--work", str(options.work / "release-work")],
+                            stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True,
+                            env=env or os.environ)
+    if result.returncode != 0:
+        print(result.stdout)
+        raise SystemExit(f"scripts/release failed with exit code {result.returncode}")
+    return result.stdout
+
+
+def sha256(path):
+    return hashlib.sha256(Path(path).read_bytes()).hexdigest()
+
+
+def unsigned_hash(dist):
+    sums = (dist / "SHA256SUMS").read_text(encoding="utf-8")
+    return re.search(r"^([0-9a-f]{64})  vorlane-unsigned\.exe$", sums, re.M)[1]
+
+
+# Cases
+
+
+def dist_case(options):
+    first, second = options.work / "dist1", options.work / "dist2"
+    output = release(options, first)
+    release(options, second)
+    check(sorted(p.name for p in first.iterdir()) == sorted(FILES + ["vorlane.zip"]),
+          "dist/ holds %s" % sorted(p.name for p in first.iterdir()))
+    unsigned = [line for line in output.splitlines() if "not signed" in line]
+    check(len(unsigned) == 1, "one line says the exe is not signed: %s" % unsigned)
+    check((first / "vorlane.zip").read_bytes() == (second / "vorlane.zip").read_bytes(),
+          "two unsigned runs give the same zip bytes")
+
+    sums = (first / "SHA256SUMS").read_text(encoding="utf-8").splitlines()
+    expected = [f"{sha256(first / name)}  {name}" for name in FILES if name != "SHA256SUMS"]
+    expected.append(f"{sha256(first / 'vorlane.exe')}  vorlane-unsigned.exe")
+    check(sums == expected, "SHA256SUMS lists the files and the unsigned exe")
+    verified = run("sha256sum", "-c", "--ignore-missing", "SHA256SUMS", cwd=first)
+    check(verified.returncode == 0, "sha256sum -c accepts it: " + " ".join(verified.stdout.split()))
+
+    with zipfile.ZipFile(first / "vorlane.zip") as archive:
+        entries = archive.infolist()
+        check(archive.testzip() is None, "the zip's CRCs are right")
+        # Without the UTF-8 flag Python decodes names as code page 437.
+        names = [e.filename.encode("cp437").decode("gbk") if e.flag_bits & 0x800 == 0
+                 else e.filename for e in entries]
+        check(names == FILES, "zip order %s" % names)
+        check(all(e.flag_bits & 0x800 == 0 for e in entries),
+              "names in GBK without the UTF-8 flag (Windows 7 Explorer reads them so)")
+        check(all(archive.read(e) == (first / name).read_bytes() for e, name in zip(entries, FILES)),
+              "the zip holds the files of dist/")
+        check({e.date_time for e in entries} == {(1980, 1, 1, 0, 0, 0)}, "fixed time stamps")
+        # Info-ZIP's Unicode Path field: id 0x7075, size, version 1, the
+        # CRC-32 of the name as stored, the name in UTF-8.
+        gbk, utf8 = "使用说明.txt".encode("gbk"), "使用说明.txt".encode("utf-8")
+        expected = struct.pack("<HHBI", 0x7075, 5 + len(utf8), 1, zlib.crc32(gbk)) + utf8
+        check(entries[1].extra == expected, "使用说明.txt also named in UTF-8 in a Unicode Path field")
+    listed = run("unzip", "-Z1", str(first / "vorlane.zip"))
+    check(listed.stdout.splitlines() == FILES, "unzip reads the names: %s" % listed.stdout.split())
+
+    guide_case(first / "使用说明.txt")
+
+
+def guide_case(path):
+    data = path.read_bytes()
+    check(data.startswith(b"\xef\xbb\xbf"), "使用说明.txt starts with the UTF-8 byte-order mark")
+    check(b"\n" not in data.replace(b"\r\n", b""), "CR LF line ends only (Notepad of Windows 7)")
+    text = data[3:].decode("utf-8")
+    for what, needle in [
+        ("the high-spec caption", "「%s」" % HIGH_SPEC_CAPTION),
+        ("the default caption", "「%s」" % DEFAULT_CAPTION),
+        ("running as administrator", "以管理员身份运行"),
+        ("closing the game first", "先关闭游戏"),
+        ("answering 是", "点击“是”"),
+        ("checking the download", "certutil -hashfile vorlane.exe SHA256"),
+        ("the display the high-spec preset sets", "1920×1080，窗口模式"),
+        ("the number of its settings", "共 43 项"),
+        ("its width", "ScreenWidth = 0x00000780 (1920)"),
+        ("its height", "ScreenHeight = 0x00000438 (1080)"),
+        ("a value of all bits set", "mat_picmip = 0xffffffff (4294967295)"),
+        ("the adapter", "VendorID = 0x000010de (4318)"),
+        ("a sound setting", 'Snd_MusicVolume = "0.000000"'),
+        ("the last setting", 'snd_lobbymusic = "0"'),
+        ("the default preset's launcher value", 's1 = "20873961452"'),
+        ("the high-spec wheel", "滚轮向上为蹲，滚轮向下为跳"),
+        ("the default wheel", "滚轮向上为跳，滚轮向下为蹲"),
+    ]:
+        check(needle in text, f"使用说明.txt names {what}: {needle}")
+    settings = re.findall(r"^      (\w+) = ", text.split(DEFAULT_CAPTION)[0], re.M)
+    check(len(settings) == 44 and settings[-1] == "opt",
+          "43 settings and opt listed for the high-spec preset: %d" % len(settings))
+
+
+def buildinfo_case(options):
+    dist = options.work / "dist-buildinfo"
+    release(options, dist)
+    info = (dist / "vorlane.buildinfo").read_text()
+    commit = run("git", "-C", str(options.source), "rev-parse", "HEAD").stdout.strip()
+    check(f"Commit: {commit}\n" in info, "the commit " + commit)
+    for package in TOOLCHAIN:
+        version = run("dpkg-query", "-W", "-f=${Version}", package).stdout
+        check(f" {package} (= {version})" in info, f"{package} {version} as installed")
+    dsc = next((options.source / ".deps" / "download").glob("libpng1.6_*.dsc"))
+    check(f"Libpng-Dsc-Sha256: {sha256(dsc)}\n" in info, "the hash of libpng's .dsc")
+    version = dsc.name.split("_", 1)[1].removesuffix(".dsc")
+    check(f"Libpng-Source: libpng1.6 (= {version})" in info, "libpng's source version " + version)
+    check(f" {unsigned_hash(dist)} " in info, "the unsigned exe's hash")
+
+    build = [str(options.source / "scripts" / "build"), "--buildinfo"]
+    same = run(*build, str(dist / "vorlane.buildinfo"))
+    check(same.returncode == 0 and "warning" not in same.stderr, "no warning for the same versions")
+    package = "binutils-mingw-w64-i686"
+    changed = dist / "changed.buildinfo"
+    changed.write_text(re.sub(rf"( {package} \(= )[^)]*", r"\g<1>0.0-older", info))
+    warned = run(*build, str(changed))
+    lines = [line for line in warned.stderr.splitlines() if "warning" in line]
+    check(warned.returncode == 0 and len(lines) == 1 and package in lines[0]
+          and "0.0-older" in lines[0], "one warning for a changed version: %s" % lines)
+
+
+def make_test_ca(folder, password):
+    """A throwaway CA with a code-signing certificate (PKCS#12, encrypted
+    with the password) and a time-stamping certificate."""
+    (folder / "password").write_text(password + "\n")
+    (folder / "ext.cnf").write_text(
+        "[sign]\nbasicConstraints = critical,CA:FALSE\nkeyUsage = critical,digitalSignature\n"
+        "extendedKeyUsage = codeSigning\n"
+        "[tsa]\nbasicConstraints = critical,CA:FALSE\nkeyUsage = critical,digitalSignature\n"
+        "extendedKeyUsage = critical,timeStamping\n")
+
+    def openssl(*args):
+        subprocess.run(["openssl", *args], check=True, cwd=folder, capture_output=True)
+
+    openssl("req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout", "ca.key", "-out", "ca.pem",
+            "-days", "2", "-subj", "/CN=Vorlane Test CA",
+            "-addext", "basicConstraints=critical,CA:TRUE",
+            "-addext", "keyUsage=critical,keyCertSign,cRLSign")
+    for name in ("sign", "tsa"):
+        openssl("req", "-newkey", "rsa:2048", "-nodes", "-keyout", f"{name}.key",
+                "-out", f"{name}.csr", "-subj", f"/CN=Vorlane Test {name}")
+        openssl("x509", "-req", "-in", f"{name}.csr", "-CA", "ca.pem", "-CAkey", "ca.key",
+                "-set_serial", "2" if name == "sign" else "3", "-days", "2",
+                "-extfile", "ext.cnf", "-extensions", name, "-out", f"{name}.pem")
+    openssl("pkcs12", "-export", "-inkey", "sign.key", "-in", "sign.pem", "-certfile", "ca.pem",
+            "-out", "sign.p12", "-passout", "file:password")
+    return folder / "sign.p12", folder / "password"
+
+
+def signing_env(p12, password_file, timestamp=None):
+    env = dict(os.environ, VORLANE_SIGN_PKCS12=str(p12), VORLANE_SIGN_PASSWORD_FILE=str(password_file))
+    if timestamp:
+        env["VORLANE_SIGN_TIMESTAMP_URL"] = timestamp
+    return env
+
+
+class CommandLines:
+    """Reads every process's command line while a release runs."""
+
+    def __init__(self):
+        self.seen = set()
+        self.stop = threading.Event()
+        self.thread = threading.Thread(target=self.watch)
+
+    def watch(self):
+        while not self.stop.wait(0.01):
+            for entry in Path("/proc").iterdir():
+                try:
+                    self.seen.add((entry / "cmdline").read_bytes())
+                except OSError:
+                    pass
+
+    def __enter__(self):
+        self.thread.start()
+        return self
+
+    def __exit__(self, *exc):
+        self.stop.set()
+        self.thread.join()
+
+
+def verify(exe, ca, *more):
+    return run("osslsigncode", "verify", "-CAfile", str(ca), *more, "-in", str(exe))
+
+
+def signing_case(options):
+    keys = options.work / "keys"
+    shutil.rmtree(keys, ignore_errors=True)
+    keys.mkdir(parents=True)
+    password = "pw-" + secrets.token_hex(12)
+    p12, password_file = make_test_ca(keys, password)
+    dist = options.out
+    with CommandLines() as lines:
+        output = release(options, dist, signing_env(p12, password_file))
+    signed = dist / "vorlane.exe"
+
+    verified = verify(signed, keys / "ca.pem")
+    check(verified.returncode == 0, "osslsigncode verify against the test CA passes")
+    check(re.search(r"digest algorithm\s*:\s*SHA256", verified.stdout) is not None,
+          "the digest is SHA-256")
+    check("Vorlane Test sign" in verified.stdout, "signed by the test certificate")
+    other_ca = options.work / "other-ca"
+    shutil.rmtree(other_ca, ignore_errors=True)
+    other_ca.mkdir()
+    subprocess.run(["openssl", "req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout", "ca.key",
+                    "-out", "ca.pem", "-days", "2", "-subj", "/CN=Vorlane Test CA"],
+                   check=True, cwd=other_ca, capture_output=True)
+    check(verify(signed, other_ca / "ca.pem").returncode != 0,
+          "verification against another CA of the same name fails")
+
+    flipped = options.work / "flipped.exe"
+    data = bytearray(signed.read_bytes())
+    data[len(data) // 3] ^= 0x01
+    flipped.write_bytes(data)
+    check(verify(flipped, keys / "ca.pem").returncode != 0, "one flipped byte fails verification")
+
+    removed = options.work / "removed.exe"
+    removed.unlink(missing_ok=True)
+    run("osslsigncode", "remove-signature", "-in", str(signed), "-out", str(removed))
+    check(sha256(removed) == unsigned_hash(dist),
+          "the signature removed: the unsigned exe of SHA256SUMS")
+    local = run("git", "-C", str(options.source), "status", "--porcelain", "--untracked-files=no")
+    if local.stdout:
+        print("note: the tree has local changes: the exe of scripts/build is not the release's")
+    else:
+        check(removed.read_bytes() == Path(options.exe).read_bytes(),
+              "the signature removed: the bytes of build/vorlane.exe")
+
+    needle = password.encode()
+    places = [("its output", output.encode()), ("the verification", verified.stdout.encode())]
+    places += [(str(p), p.read_bytes()) for p in sorted(dist.rglob("*")) if p.is_file()]
+    places += [(str(p), p.read_bytes()) for p in sorted((options.work / "release-work").glob("*"))
+               if p.is_file()]
+    found = [name for name, data in places if needle in data]
+    check(not found, "the password is in no output and no file: %s" % (found or "none"))
+    check(any(b"osslsigncode" in line for line in lines.seen),
+          "osslsigncode's command line was seen while the release ran")
+    check(not any(needle in line for line in lines.seen), "the password is on no command line")
+
+
+class TimeStampServer:
+    """An RFC 3161 responder on 127.0.0.1: openssl ts -reply behind HTTP."""
+
+    def __init__(self, keys):
+        (keys / "serial").write_text("01\n")
+        (keys / "tsa.cnf").write_text(
+            "[tsa]\ndefault_tsa = test\n[test]\n"
+            f"dir = {keys}\nserial = $dir/serial\nsigner_cert = $dir/tsa.pem\n"
+            "certs = $dir/ca.pem\nsigner_key = $dir/tsa.key\nsigner_digest = sha256\n"
+            "default_policy = 1.2.3.4.1\ndigests = sha1, sha256, sha384, sha512\n"
+            "accuracy = secs:1\ness_cert_id_alg = sha256\n")
+        keys_folder = keys
+        self.requests = 0
+        server_self = self
+
+        class Handler(http.server.BaseHTTPRequestHandler):
+            def do_POST(self):
+                query = self.rfile.read(int(self.headers["Content-Length"]))
+                with tempfile.TemporaryDirectory() as tmp:
+                    (Path(tmp) / "query").write_bytes(query)
+                    subprocess.run(["openssl", "ts", "-reply", "-config", str(keys_folder / "tsa.cnf"),
+                                    "-queryfile", "query", "-out", "reply"],
+                                   cwd=tmp, check=True, capture_output=True)
+                    reply = (Path(tmp) / "reply").read_bytes()
+                server_self.requests += 1
+                self.send_response(200)
+                self.send_header("Content-Type", "application/timestamp-reply")
+                self.send_header("Content-Length", str(len(reply)))
+                self.end_headers()
+                self.wfile.write(reply)
+
+            def log_message(self, *args):
+                pass
+
+        self.server = http.server.HTTPServer(("127.0.0.1", 0), Handler)
+        self.url = f"http://127.0.0.1:{self.server.server_port}/"
+        self.thread = threading.Thread(target=self.server.serve_forever)
+
+    def __enter__(self):
+        self.thread.start()
+        return self
+
+    def __exit__(self, *exc):
+        self.server.shutdown()
+        self.thread.join()
+        self.server.server_close()
+
+
+def timestamp_case(options):
+    keys = options.work / "keys-ts"
+    shutil.rmtree(keys, ignore_errors=True)
+    keys.mkdir(parents=True)
+    p12, password_file = make_test_ca(keys, "pw-" + secrets.token_hex(12))
+    dist = options.work / "dist-timestamp"
+    with TimeStampServer(keys) as server:
+        release(options, dist, signing_env(p12, password_file, server.url))
+    check(server.requests == 1, "the responder got one request: %d" % server.requests)
+    signed = dist / "vorlane.exe"
+    verified = verify(signed, keys / "ca.pem", "-TSA-CAfile", str(keys / "ca.pem"))
+    check(verified.returncode == 0, "verification with the time stamp passes")
+    # The signature as PKCS#7 (-pem: osslsigncode 2.5's DER form keeps the
+    # WIN_CERTIFICATE header).
+    signature = options.work / "signature.pem"
+    signature.unlink(missing_ok=True)
+    run("osslsigncode", "extract-signature", "-pem", "-in", str(signed), "-out", str(signature))
+    parsed = run("openssl", "asn1parse", "-in", str(signature)).stdout
+    check(RFC3161_ATTRIBUTE in parsed, "the signature carries an RFC 3161 counter-signature")
+    check(":Vorlane Test tsa" in parsed, "made by the test responder's certificate")
+
+
+CASES = {"dist": dist_case, "buildinfo": buildinfo_case, "signing": signing_case,
+         "timestamp": timestamp_case}
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
+    parser.add_argument("case", choices=CASES)
+    parser.add_argument("--source", required=True, type=Path)
+    parser.add_argument("--work", required=True, type=Path)
+    parser.add_argument("--exe", help="build/vorlane.exe")
+    parser.add_argument("--out", type=Path, help="the signed release (signing)")
+    options = parser.parse_args()
+    options.work.mkdir(parents=True, exist_ok=True)
+    CASES[options.case](options)
+    print("release %s: %d failed" % (options.case, len(failures)))
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
