@@ -40,13 +40,13 @@ class Preset:
         self.button = button
         self.file_name = file_name
         self.size = size
-        self.golden_name = golden_name  # high_spec or default: its golden file
+        self.golden_name = golden_name  # high_config or default: its golden file
 
     def __repr__(self):
         return f"the {self.golden_name} preset"
 
 
-HIGH_SPEC = Preset(BUTTON1, "高配上蹲下跳.reg", 11006, "high_spec")
+HIGH_SPEC = Preset(BUTTON1, "高配上蹲下跳.reg", 11006, "high_config")
 DEFAULT = Preset(BUTTON2, "默认上跳下蹲.reg", 8796, "default")
 PRESETS = (HIGH_SPEC, DEFAULT)
 
@@ -658,7 +658,7 @@ def main():
     global GOLDEN, NOTICE_ROW_COUNT
     parser = argparse.ArgumentParser(add_help=False)
     parser.add_argument("--golden", type=Path, default=GOLDEN,
-                        help="folder of the reviewed scripts (high_spec.reg, default.reg)")
+                        help="folder of the reviewed scripts (high_config.reg, default.reg)")
     # Where every step is slow (under emulation): the first two rows are
     # each button once, its notice closed with OK, into an empty folder.
     parser.add_argument("--notice-rows", type=int, help="the first N rows of NOTICE_ROWS only")

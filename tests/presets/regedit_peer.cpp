@@ -1,6 +1,6 @@
 // Helper of regedit_roundtrip.py. Usage: presets_regedit_peer DIR (a Windows
 // path). Writes into DIR the two embedded scripts exactly as the program holds
-// them: high_spec.reg and default.reg, the names of the golden files.
+// them: high_config.reg and default.reg, the names of the golden files.
 
 #include <windows.h>
 
@@ -39,7 +39,7 @@ int main() {
 
     const auto& hs = high_spec_preset().script;
     const auto& df = default_preset().script;
-    const bool ok = write_file(dir + L"high_spec.reg", hs.data(), hs.size()) &&
+    const bool ok = write_file(dir + L"high_config.reg", hs.data(), hs.size()) &&
                     write_file(dir + L"default.reg", df.data(), df.size());
     if (!ok) {
         std::fprintf(stderr, "presets_regedit_peer: cannot write, error %lu\n", GetLastError());

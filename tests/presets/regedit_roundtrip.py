@@ -24,7 +24,7 @@ SETTINGS = ROOT + "\\CSO2\\Settings"
 TEMP = ROOT + "\\CSO2\\CSO2Launcher\\Temp"
 REPO = pathlib.Path(__file__).resolve().parents[2]
 GOLDEN = REPO / "tests" / "presets" / "golden"
-SCRIPTS = ("default", "high_spec")  # the golden files' and the peer's names, without .reg
+SCRIPTS = ("default", "high_config")  # the golden files' and the peer's names, without .reg
 TIMEOUT = 60  # seconds for any one Wine command
 
 failures = []
@@ -174,7 +174,7 @@ def main():
         scripts = {name: expectation(GOLDEN / f"{name}.reg") for name in SCRIPTS}
 
         keys, values = set(), {}
-        for step, name in enumerate(("default", "high_spec", "default"), 1):
+        for step, name in enumerate(("default", "high_config", "default"), 1):
             label = f"import {step} ({name})"
             code, out = wine(env, "reg", "import", windows_path(work / f"{name}.reg"))
             if code != 0:

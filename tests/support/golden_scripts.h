@@ -15,7 +15,7 @@ namespace vorlane::testing {
 
 inline std::wstring golden_script_path(const Preset& preset) {
     const std::string folder = VORLANE_GOLDEN_DIR;
-    const char* name = &preset == &high_spec_preset() ? "/high_spec.reg" : "/default.reg";
+    const char* name = &preset == &high_spec_preset() ? "/high_config.reg" : "/default.reg";
     const std::string path = folder + name;
     std::wstring wide(path.size(), L'\0'); // UTF-8 never has fewer bytes than UTF-16 units
     wide.resize(MultiByteToWideChar(CP_UTF8, 0, path.data(), static_cast<int>(path.size()),
