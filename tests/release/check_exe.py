@@ -62,6 +62,8 @@ class Pe:
         self.dirs = [struct.unpack_from("<II", data, dirs + 8 * i) for i in range(16)]
         self.sections = []
         self.section_names = []
+        self.section_flags = []
+        self.section_headers = []  # file offset of each section's header
         self.code = []  # (rva, size, file offset) of the executable sections
         table = opt + optional_size
         strings = self.symbol_table + 18 * self.symbols
@@ -69,6 +71,8 @@ class Pe:
             name, vsize, vaddr, rsize, raddr = struct.unpack_from("<8sIIII", data, table + 40 * i)
             flags = struct.unpack_from("<I", data, table + 40 * i + 36)[0]
             self.sections.append((vaddr, max(vsize, rsize), raddr))
+            self.section_flags.append(flags)
+            self.section_headers.append(table + 40 * i)
             if flags & 0x20000000:  # IMAGE_SCN_MEM_EXECUTE
                 self.code.append((vaddr, min(vsize, rsize), raddr))
             name = name.rstrip(b"\0").decode("ascii", "replace")
@@ -99,6 +103,113 @@ class Pe:
             names.append(self.cstring(entry[3]))
             rva += 20
 
+    def named(self, at, bytes_):
+        """The address an instruction's operand names: absolute in 32-bit
+        code, relative to the end of the instruction in 64-bit code (where
+        the operand is the instruction's last four bytes)."""
+        if self.magic == 0x20B:
+            return (at + 4 + struct.unpack_from("<i", bytes_)[0]) & 0xFFFFFFFF
+        return (struct.unpack_from("<I", bytes_)[0] - self.image_base) & 0xFFFFFFFF
+
+    def helper_stubs(self):
+        """(descriptor, helper) RVAs of dlltool's helper stub of each
+        delay-loaded DLL: it pushes the DLL's descriptor and calls the
+        delay-load helper."""
+        amd64 = self.magic == 0x20B
+        stub = (rb"\x48\x89\xc2\x48\x8d\x0d(.{4})\xe8(.{4})" if amd64
+                else rb"\x51\x52\x50\x68(.{4})\xe8(.{4})")
+        found = set()
+        for rva, length, raw in self.code:
+            text = self.data[raw:raw + length]
+            for m in re.finditer(stub, text, re.S):
+                call_end = rva + m.end(2)
+                helper = (call_end + struct.unpack_from("<i", m.group(2))[0]) & 0xFFFFFFFF
+                found.add((self.named(rva + m.start(1), m.group(1)), helper))
+        return found
+
+    def import_slots(self):
+        """{slot RVA: "dll!function"} of the imports bound at load time."""
+        slots = {}
+        entry_size = 8 if self.magic == 0x20B else 4
+        ordinal_flag = 1 << (entry_size * 8 - 1)
+        rva = self.dirs[1][0]
+        while True:
+            names_table, _, _, dll, table = struct.unpack_from("<IIIII", self.data, self.offset(rva))
+            if dll == 0:
+                return slots
+            dll = self.cstring(dll).lower()
+            while True:
+                value = struct.unpack_from("<Q" if entry_size == 8 else "<I", self.data,
+                                           self.offset(names_table))[0]
+                if value == 0:
+                    break
+                name = "#%d" % (value & 0xFFFF) if value & ordinal_flag else self.cstring(value + 2)
+                slots[table] = "%s!%s" % (dll, name)
+                names_table += entry_size
+                table += entry_size
+            rva += 20
+
+    def helper_calls(self, helper, length=0x400, callee_length=0x100):
+        """The load-time imports that the code at `helper` names: in its
+        first `length` bytes, and in the first `callee_length` bytes of each
+        function it calls directly (an import thunk, "jmp *slot", counts as
+        its slot alone). Without symbols the function's end is not known:
+        the lengths cover the program's helper with room to spare."""
+        slots = self.import_slots()
+
+        def code_at(rva, size):
+            for start, code_length, raw in self.code:
+                if start <= rva < start + code_length:
+                    size = min(size, start + code_length - rva)
+                    return self.data[raw + rva - start:raw + rva - start + size]
+            return b""
+
+        def names_in(rva, text):
+            return {slots[target] for i in range(len(text) - 3)
+                    if (target := self.named(rva + i, text[i:i + 4])) in slots}
+
+        body = code_at(helper, length)
+        found = names_in(helper, body)
+        for i in range(len(body) - 4):
+            if body[i] == 0xE8:
+                callee = (helper + i + 5 + struct.unpack_from("<i", body, i + 1)[0]) & 0xFFFFFFFF
+                text = code_at(callee, callee_length)
+                if text[:2] == b"\xff\x25":
+                    text = text[:6]
+                found |= names_in(callee, text)
+        return found
+
+    def delay_slots(self):
+        """(DLL names, slot RVAs) of the delay imports, from the descriptors
+        that the helper stubs hand over."""
+        amd64 = self.magic == 0x20B
+        size = 8 if amd64 else 4
+        base = self.image_base
+        names, slots = set(), set()
+        for descriptor in {descriptor for descriptor, _ in self.helper_stubs()}:
+            attributes, name, _, table, names_table = struct.unpack_from(
+                "<IIIII", self.data, self.offset(descriptor))
+            rvas = attributes & 1
+            names.add(self.cstring(name if rvas else name - base).lower())
+            table, names_table = (table, names_table) if rvas else (table - base, names_table - base)
+            while struct.unpack_from("<Q" if amd64 else "<I", self.data, self.offset(names_table))[0]:
+                slots.add(table)
+                table += size
+                names_table += size
+        return names, slots
+
+    def slot_sections(self):
+        """Where the delay slots are: each section's name and whether it is
+        mapped writable."""
+        _, slots = self.delay_slots()
+        where = set()
+        for slot in slots:
+            for (vaddr, size, _), name, flags in zip(self.sections, self.section_names,
+                                                     self.section_flags):
+                if vaddr <= slot < vaddr + size:
+                    where.add("%s (%s)" % (name, "writable" if flags & 0x80000000 else "read-only"))
+        return ", ".join(sorted(where)) or "no section"
+
     def delay_imports(self):
         """(DLL names, function count, faults) of the delay imports that
         MinGW's dlltool makes. The linker leaves the delay-import directory
@@ -111,32 +222,11 @@ class Pe:
         instruction other than the thunk's that names a slot: a call through
         the slot instead of the thunk."""
         amd64 = self.magic == 0x20B
-        size = 8 if amd64 else 4
         base = self.image_base
         code = [(rva, self.data[raw:raw + length]) for rva, length, raw in self.code]
 
-        def named(at, bytes_):
-            """The address an instruction's operand names: absolute in 32-bit
-            code, relative to the end of the instruction in 64-bit code."""
-            if amd64:
-                return (at + 4 + struct.unpack_from("<i", bytes_)[0]) & 0xFFFFFFFF
-            return (struct.unpack_from("<I", bytes_)[0] - base) & 0xFFFFFFFF
-
-        stub = (rb"\x48\x89\xc2\x48\x8d\x0d(.{4})\xe8" if amd64 else rb"\x51\x52\x50\x68(.{4})\xe8")
-        descriptors = {named(rva + m.start(1), m.group(1))
-                       for rva, text in code for m in re.finditer(stub, text, re.S)}
-        names, slots = set(), set()
-        for descriptor in descriptors:
-            attributes, name, _, table, names_table = struct.unpack_from(
-                "<IIIII", self.data, self.offset(descriptor))
-            rvas = attributes & 1
-            names.add(self.cstring(name if rvas else name - base).lower())
-            table, names_table = (table, names_table) if rvas else (table - base, names_table - base)
-            while struct.unpack_from("<Q" if amd64 else "<I", self.data, self.offset(names_table))[0]:
-                slots.add(table)
-                table += size
-                names_table += size
-
+        named = self.named
+        names, slots = self.delay_slots()
         faults, thunk_parts = [], set()
         load = b"\x48\x8d\x05" if amd64 else b"\xb8"
         for slot in sorted(slots):
@@ -154,9 +244,18 @@ class Pe:
                 faults.append("slot %#x starts at no thunk" % (base + slot))
                 continue
             thunk_parts.update({start - 4, start + len(load)})
+        # An operand that names memory by its address: after a ModRM byte of
+        # the form [disp32] (RIP-relative in 64-bit code), or after mov
+        # eax's own absolute forms (a1, a3) in 32-bit code. Other bytes that
+        # happen to spell a slot's address are not operands of that kind.
+        def addresses_memory(i, text):
+            return i > 0 and ((text[i - 1] & 0xC7) == 0x05 or
+                              (not amd64 and text[i - 1] in (0xA1, 0xA3)))
+
         for rva, text in code:
             for i in range(len(text) - 3):
-                if rva + i not in thunk_parts and named(rva + i, text[i:i + 4]) in slots:
+                if (rva + i not in thunk_parts and addresses_memory(i, text)
+                        and named(rva + i, text[i:i + 4]) in slots):
                     faults.append("%#x names a slot" % (base + rva + i))
         return names, len(slots), faults
 
@@ -261,6 +360,17 @@ def main():
         ", ".join(sorted(DELAY_IMPORTS)), ", ".join(sorted(delayed)) or "none", functions))
     check(not faults, "calls delay-loaded functions through their thunks only: %s" % (
         ", ".join(faults[:6]) + (", ..." if len(faults) > 6 else "") if faults else "yes"))
+    # The delay slots may be read-only (binutils 2.44 and later map .idata
+    # so): the helper must unprotect the one it writes, and it loads each DLL
+    # from the system folder. MinGW-w64's own helper does neither.
+    helpers = {helper for _, helper in pe.helper_stubs()}
+    uses = pe.helper_calls(next(iter(helpers))) if len(helpers) == 1 else set()
+    wanted = {"kernel32.dll!LoadLibraryExA", "kernel32.dll!VirtualProtect"}
+    check(len(helpers) == 1 and wanted <= uses,
+          "one delay-load helper that loads with LoadLibraryExA and writes the slot "
+          "between VirtualProtect calls: %d helper(s), it calls %s" % (
+              len(helpers), ", ".join(sorted(u.split("!")[1] for u in uses)) or "nothing known"))
+    print("info the delay slots lie in %s" % pe.slot_sections())
     others = sorted(dll_names(data) - SYSTEM_DLLS - LOOKED_UP_ONLY)
     check(not others, "names no DLL but known ones: %s" % (", ".join(others) or "none other"))
     resources = pe.resources()
@@ -285,7 +395,7 @@ def main():
     check(not debug, "no debug sections: %s" % (", ".join(debug) or "none"))
     named = [p for p in options.build_path if holds(data, p)]
     check(not named, "names no folder of the build machine: %s" % (", ".join(named) or "none"))
-    checks = 16
+    checks = 17
     print("release: %d passed, %d failed" % (checks - len(failures), len(failures)))
     return 1 if failures else 0
 
