@@ -166,7 +166,8 @@ def backup_section(root, backup_name, default):
     back to exactly the state before. default: the default preset, whose
     keys a restore cannot take away where the backup had none."""
     backup = f"%USERPROFILE%\\{backup_name}"
-    where, opt = binary_value(default)
+    game, maker = last(root), last(root.rsplit("\\", 1)[0])
+    where, _ = binary_value(default)
     added = "、".join(name for path, entries in default["keys"] if path == where
                      for _, name, _ in entries)
     return [
@@ -207,12 +208,12 @@ def backup_section(root, backup_name, default):
         f'{COMMAND}reg delete "{root}"',
         "3. 命令会先询问是否永久删除，问题里写着要删除的项。只有写的正是",
         f"     {root}",
-        "   时，才输入 y 并按回车。写的是别的项（例如少了最后的 \\" + last(root) + "），",
+        f"   时，才输入 y 并按回车。写的是别的项（例如少了最后的 \\{game}），",
         "   就输入 n 并按回车，什么也不会删除。",
-        f"   这条命令只删除 {last(root)} 这一项和它下面的内容，{last(root.rsplit(chr(92), 1)[0])} "
-        "中其他游戏的设置不受影响。",
+        f"   这条命令只删除 {game} 这一项和它下面的内容，{maker} 中其他游戏的设置不受影响。",
         f"4. 按上面的“恢复备份”导入 {backup_name}。",
-        "   备份时显示找不到这一项的，跳过这一步：删除之后就是导入前的状态。",
+        "   备份时显示找不到这一项的，跳过这一步：删除之后就和导入前一样（最多留下一个",
+        f"   空的 {maker} 项，里面什么也没有）。",
         "",
     ]
 
