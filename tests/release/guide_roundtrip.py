@@ -238,6 +238,11 @@ class Prefix:
         code, _ = wine(self.env, "reg", "export", key, windows_path(out), "/y")
         return out.read_bytes() if code == 0 else None
 
+    def keys(self, key):
+        """What reg export writes of key, parsed; nothing when it does not exist."""
+        data = self.export(key)
+        return parse_export(data) if data is not None else {}
+
     def reg(self, *args):
         code, out = wine(self.env, "reg", *args)
         if code != 0:
@@ -312,10 +317,10 @@ def nothing_yet(prefix, guide):
         code, output, questions = prefix.guide_command(guide.command("delete"), lambda q: "y")
         check(code == 0, f"no key yet: the removal runs (exit {code}): {output.strip()!r}")
         check(prefix.export(GAME) is None, "no key yet: after the removal the game has no key")
-        left = parse_export(prefix.export(MAKER) or "".encode("utf-16"))
+        left = prefix.keys(MAKER)
         check(list(left) == [MAKER] and not left[MAKER],
               f"no key yet: the maker's key is left empty, as the preset created it: {left}")
-    prefix.reg("delete", MAKER, "/f")
+    wine(prefix.env, "reg", "delete", MAKER, "/f")  # whatever is left, for the next case
 
 
 def hand_set(prefix, guide):
@@ -339,18 +344,18 @@ def hand_set(prefix, guide):
     # Afterwards the player changes another game of the same maker.
     prefix.reg("add", OTHER_GAME, "/v", "Volume", "/t", "REG_DWORD", "/d", "7", "/f")
     prefix.reg("add", MAKER, "/v", "Shared", "/d", "changed later", "/f")
-    beside = values(parse_export(prefix.export(MAKER)), outside=GAME)
+    beside = values(prefix.keys(MAKER), outside=GAME)
 
     for name in ("high_config", "default"):
         check(prefix.regedit(windows_path(GOLDEN / f"{name}.reg")) == 0,
               f"the {name} preset imported with regedit")
-    imported = values(parse_export(prefix.export(GAME)))
+    imported = values(prefix.keys(GAME))
     check(any(imported.get(where) != text for where, text in start_values.items()),
           "the imports replaced hand-set values")
 
     code, output, questions = prefix.guide_command(guide.command("import"))
     check(code == 0 and not questions, f"the restore command runs (exit {code}): {output.strip()!r}")
-    restored = values(parse_export(prefix.export(MAKER)))
+    restored = values(prefix.keys(MAKER))
     compare("restored", start_values, restored)
     # What the restore cannot undo, as the guide says: the presets' values
     # that the backup did not hold.
@@ -358,17 +363,18 @@ def hand_set(prefix, guide):
     left = {where for where in restored if where not in start_values and where[0].startswith(GAME)}
     check(left == added, f"after the restore, only the presets' values the backup lacked remain: "
                          f"{sorted(left ^ added)[:6] or len(left)}")
-    compare("beside the game, after the restore", beside, values(parse_export(prefix.export(MAKER)),
+    compare("beside the game, after the restore", beside, values(prefix.keys(MAKER),
                                                                     outside=GAME))
 
     if "delete" not in guide.commands:
         print("note: the guide gives no removal step")
         return
     code, output, questions = prefix.guide_command(guide.command("delete"), lambda q: "y")
-    check(code == 0 and len(questions) == 1 and f"{GAME}'" in questions[0],
+    named = len(questions) == 1 and re.search(re.escape(GAME) + r"(?![\\\w])", questions[0])
+    check(code == 0 and named,
           f"the removal asks once, naming {GAME} (exit {code}): {questions}")
     check(prefix.export(GAME) is None, "the removal deletes the game's key")
-    after = parse_export(prefix.export(MAKER))
+    after = prefix.keys(MAKER)
     compare("beside the game, after the removal", beside, values(after, outside=GAME))
     check(sorted(after) == [MAKER, OTHER_GAME], f"keys beside the game: {sorted(after)}")
 
@@ -376,7 +382,7 @@ def hand_set(prefix, guide):
     end = prefix.export(GAME)
     check(end == start, "removal and restore give the export of the start, byte for byte"
           + ("" if end == start else f": {len(end or b'')} bytes, at the start {len(start)}"))
-    compare("beside the game, at the end", beside, values(parse_export(prefix.export(MAKER)),
+    compare("beside the game, at the end", beside, values(prefix.keys(MAKER),
                                                            outside=GAME))
 
 
