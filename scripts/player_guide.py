@@ -1,15 +1,21 @@
 #!/usr/bin/env python3
 """Writes 使用说明.txt, the player's instructions of a release, in Simplified
-Chinese: what Vorlane does, how to run it, what each preset changes and how
-to check the download. What the presets change comes from the preset tables
-(the output of scripts/preset_summary.cpp), the button captions from
-platform/texts.h, so that the text says what the exe does.
+Chinese: what Vorlane does, backing up the game's settings first and bringing
+them back, how to run it, what each preset changes, what to do when a step
+goes wrong, and how to check the download. What the presets change, and the
+key that the backup holds, come from the preset tables (the output of
+scripts/preset_summary.cpp); the button captions, file names and messages
+from platform/texts.h, so that the text says what the exe does.
 
     player_guide.py --source ROOT --summary PRESETS.tsv --out 使用说明.txt
 
 UTF-8 with a byte-order mark and CR LF line ends: Notepad of Windows 7 takes
 a file without the mark for the ANSI code page, and shows a file with bare
-LF line ends as one long line.
+LF line ends as one long line. It does not wrap lines either, so lines are
+kept short by hand.
+
+The commands the player types stand on lines of their own, indented by four
+blanks; tests/release/guide_roundtrip.py runs them as they are written here.
 """
 import argparse
 import re
@@ -17,6 +23,7 @@ import sys
 from pathlib import Path
 
 WHEEL = {"jump": "跳", "crouch": "蹲"}
+COMMAND = "    "  # a command line's indent
 
 
 def caption(texts, name):
@@ -26,6 +33,14 @@ def caption(texts, name):
     if not match:
         raise SystemExit(f"player_guide: no {name} in platform/texts.h")
     return "".join(re.findall(r"L\"([^\"]*)\"", match[1]))
+
+
+def shell_failure(texts, name):
+    """The reason that platform/texts.h gives for a ShellExecute failure value."""
+    match = re.search(r"\{%s,\s*L\"([^\"]*)\"\}" % name, texts)
+    if not match:
+        raise SystemExit(f"player_guide: no reason for {name} in platform/texts.h")
+    return match[1]
 
 
 def read_summary(path):
@@ -53,17 +68,37 @@ def shown(kind, data):
     return f'"{data}"'
 
 
-def preset_lines(preset, button):
-    values = {name: data for _, entries in preset["keys"] for _, name, data in entries}
-    settings = [entry for _, entries in preset["keys"] for entry in entries if entry[0] != "binary"]
-    lines = [f"按钮「{button}」",
-             f"  - 滚轮向上为{preset['wheel']['up']}，滚轮向下为{preset['wheel']['down']}。"]
-    if "ScreenWidth" in values:
-        mode = "窗口模式" if values.get("ScreenWindowed") == "1" else "全屏模式"
-        lines.append(f"  - 游戏画面设为 {values['ScreenWidth']}×{values['ScreenHeight']}，{mode}，"
-                     f"并写入共 {len(settings)} 项视频、显卡和声音设置（见下）。")
-    else:
-        lines.append("  - 不改变游戏的画面、显卡和声音设置。")
+def last(path):
+    return path.rsplit("\\", 1)[1]
+
+
+def game_key(presets):
+    """The common root of every key either preset writes values into: the
+    key a backup has to hold. The keys above it are only created where
+    missing and hold nothing of the presets; its parent is the maker's, shared
+    with the maker's other games. The guide has players delete this key, so
+    it must be a game's own: at least two levels below HKEY_CURRENT_USER\\Software."""
+    paths = [path.split("\\") for preset in presets.values()
+             for path, entries in preset["keys"] if entries]
+    root = []
+    for parts in zip(*paths):
+        if len(set(parts)) != 1:
+            break
+        root.append(parts[0])
+    if len(root) < 4 or root[:2] != ["HKEY_CURRENT_USER", "Software"]:
+        raise SystemExit("player_guide: the presets' values share no game's key below "
+                         "HKEY_CURRENT_USER\\Software\\MAKER: only " + "\\".join(root))
+    return "\\".join(root)
+
+
+def binary_value(preset):
+    """The key and name of a preset's binary value (its opt)."""
+    return next((path, name) for path, entries in preset["keys"]
+                for kind, name, _ in entries if kind == "binary")
+
+
+def value_lines(preset):
+    lines = []
     for path, entries in preset["keys"]:
         if not entries:
             lines.append(f"  - 注册表项 {path}（不存在时创建）")
@@ -78,7 +113,148 @@ def preset_lines(preset, button):
     return lines
 
 
-def guide(high_caption, default_caption, presets):
+def wheel_line(preset):
+    _, opt = binary_value(preset)
+    return (f"  - 写入的键位数据 {opt} 中：滚轮向上为{preset['wheel']['up']}，"
+            f"滚轮向下为{preset['wheel']['down']}。")
+
+
+def high_spec_lines(preset, button):
+    values = {name: data for _, entries in preset["keys"] for _, name, data in entries}
+    settings = [entry for _, entries in preset["keys"] for entry in entries if entry[0] != "binary"]
+    where, opt = binary_value(preset)
+    lines = [
+        f"按钮「{button}」",
+        wheel_line(preset),
+        f"  - 它替换 {where} 中的 {opt}。",
+        f"    {opt} 这一个值里保存着游戏的全部 {preset['bindings']} 个键位和 {preset['options']} 项"
+        "游戏选项：",
+        "    导入后，你以前在游戏里改过的每一个键位和选项都换成这个预设的值，不只是滚轮。",
+    ]
+    if "ScreenWidth" in values:
+        mode = "窗口模式" if values.get("ScreenWindowed") == "1" else "全屏模式"
+        lines.append(f"  - 游戏画面设为 {values['ScreenWidth']}×{values['ScreenHeight']}，{mode}，"
+                     f"并替换共 {len(settings)} 项视频、显卡和声音设置（见下）。")
+    return lines + value_lines(preset)
+
+
+def default_lines(preset, button, settings_key):
+    """settings_key: where the high-spec preset writes the game's settings."""
+    if any(path == settings_key or path.startswith(settings_key + "\\")
+           for path, _ in preset["keys"]):
+        raise SystemExit(f"player_guide: the default preset writes under {settings_key}, "
+                         "and the guide would say it does not")
+    where, opt = binary_value(preset)
+    others = "、".join(f"{last(path)} 中的 {name}" for path, entries in preset["keys"]
+                      for kind, name, _ in entries if kind != "binary")
+    return [
+        f"按钮「{button}」",
+        wheel_line(preset),
+        f"  - 这份 {opt} 写在 {where} 之下，",
+        f"    不是游戏设置所在的 {settings_key}。",
+        f"  - {settings_key} 中的值一个也不改变：",
+        "    你现在的键位和游戏选项（以及高配预设写入的设置）导入后都还在原处。",
+        f"  - 游戏会不会使用 {last(where)} 下的这份键位，从注册表里看不出来。",
+        "    导入后请进入游戏查看滚轮的键位，不是你想要的，就在游戏里直接修改并保存。",
+        f"  - 另外替换启动器的值：{others}。",
+        "  - 不写入任何画面、显卡和声音设置。",
+    ] + value_lines(preset)
+
+
+def backup_section(root, backup_name, default):
+    """Backing up the game's key before an import, restoring it, and going
+    back to exactly the state before. default: the default preset, whose
+    keys a restore cannot take away where the backup had none."""
+    backup = f"%USERPROFILE%\\{backup_name}"
+    game, maker = last(root), last(root.rsplit("\\", 1)[0])
+    where, _ = binary_value(default)
+    added = "、".join(name for path, entries in default["keys"] if path == where
+                     for _, name, _ in entries)
+    return [
+        "二、导入之前：先备份现在的设置",
+        "两个预设导入后，都会用预设里的值替换注册表中原有的值（第四部分列出了每一个值）。",
+        "两个预设写入的值全都在下面这一项之下：",
+        f"  {root}",
+        "第一次导入之前，请先把这一项整个保存成一个备份文件：",
+        "1. 关闭游戏。",
+        "2. 按键盘上的 Win+R，输入 cmd，按回车，打开“命令提示符”窗口（不需要以管理员身份运行）。",
+        "3. 复制下面这一整行（包括引号），在命令提示符窗口中单击右键粘贴",
+        "   （Windows 10、11 也可以按 Ctrl+V），再按回车：",
+        f'{COMMAND}reg export "{root}" "{backup}" /y',
+        f"4. 显示“操作成功完成”就备份好了。备份文件是你的用户文件夹中的 {backup_name}：",
+        "   按 Win+R，输入 %USERPROFILE% 并回车，打开的文件夹里就有它",
+        f"   （不显示扩展名时，它叫 {backup_name.removesuffix('.reg')}，类型是“注册表项”）。",
+        "如果显示找不到指定的注册表项，说明这台电脑上还没有游戏的设置，没有要备份的东西，",
+        "可以直接导入。以后想撤销，按下面“完全回到导入前的状态”删除这一项即可。",
+        "注意：",
+        "- 备份要在点击 Vorlane 的按钮之前做。命令末尾的 /y 表示不询问、直接覆盖同名的旧备份：",
+        "  导入预设之后再运行这条命令，备份里就只剩预设的值了。想保留旧备份，先把它改名或移走。",
+        "- 备份只保存上面这一项和它下面的内容。",
+        "",
+        "恢复备份",
+        "先关闭游戏，然后用下面两种方法中的一种：",
+        f"- 在用户文件夹中双击 {backup_name}，注册表编辑器询问是否继续时点“是”（和导入预设一样）；",
+        "- 或者在命令提示符窗口中运行下面这一行，显示“操作成功完成”即可：",
+        f'{COMMAND}reg import "{backup}"',
+        "恢复会把备份里的每一个值按原样写回去。",
+        "",
+        "恢复做不到的事，以及完全回到导入前的状态",
+        "导入和恢复都只会添加或替换值，不会删除。预设添加了、而备份里原来没有的值，恢复之后",
+        f"仍然留在注册表中：例如原来没有 {last(where)} 项时，默认预设写入的 {last(where)} 项"
+        f"和其中的 {added}。",
+        "想完全回到导入前的状态，先删除游戏的这一项，再恢复备份：",
+        "1. 关闭游戏。确认备份已经成功（或者备份时显示找不到这一项）。没有备份时不要删除。",
+        "2. 在命令提示符窗口中运行下面这一行（请复制粘贴，不要手打）：",
+        f'{COMMAND}reg delete "{root}"',
+        "3. 命令会先询问是否永久删除，问题里写着要删除的项。只有写的正是",
+        f"     {root}",
+        f"   时，才输入 y 并按回车。写的是别的项（例如少了最后的 \\{game}），",
+        "   就输入 n 并按回车，什么也不会删除。",
+        f"   这条命令只删除 {game} 这一项和它下面的内容，{maker} 中其他游戏的设置不受影响。",
+        f"4. 按上面的“恢复备份”导入 {backup_name}。",
+        "   备份时显示找不到这一项的，跳过这一步：删除之后就和导入前一样（最多留下一个",
+        f"   空的 {maker} 项，里面什么也没有）。",
+        "",
+    ]
+
+
+def trouble_section(texts):
+    open_failed = caption(texts, "kOpenFailedLead").rstrip("：")
+    write_failed = caption(texts, "kWriteFailedLead").rstrip("：")
+    no_program = shell_failure(texts, "SE_ERR_NOASSOC")
+    high_file, default_file = caption(texts, "kHighSpecFileName"), caption(texts, "kDefaultFileName")
+    return [
+        "六、出了问题怎么办",
+        "1. 下载或运行时，Windows 显示“Windows 已保护你的电脑”（SmartScreen），或浏览器说这个",
+        "   文件不常被下载：没有数字签名、下载的人还不多的程序常会这样。先按第七部分核对",
+        "   SHA-256，完全相同时点“更多信息”，再点“仍要运行”（浏览器中选择“保留”）；",
+        "   不相同时不要运行。Windows 7 显示“打开文件 - 安全警告”、发布者为“未知发布者”时",
+        "   也一样：核对无误后点“运行”。",
+        "2. 以管理员身份运行时，Windows 询问是否允许此应用对你的设备进行更改：点“是”。",
+        "3. 安全软件（杀毒软件、安全卫士等）询问是否允许修改注册表：要导入的就是第四部分",
+        "   列出的值，选择允许即可。如果它已经拦截了导入，注册表可能没有改变，也可能只改了",
+        "   一部分：在安全软件中允许这次操作后，再点一次 Vorlane 的按钮；拿不准时，先按第二部分",
+        "   恢复备份。",
+        f"4. Vorlane 提示“{open_failed}”，下面写着文件路径和原因",
+        f"   （例如“{no_program}”）：预设文件已经写好，只是 Windows 没有打开",
+        "   .reg 文件的程序。请用注册表编辑器手动导入：",
+        "   (1) 按 Win+R，输入 regedit，按回车，打开注册表编辑器（询问是否允许更改时点“是”）；",
+        "   (2) 点菜单“文件”→“导入”；",
+        "   (3) 在“文件名”框中输入 %TEMP% 并按回车，进入临时文件夹，选中提示里写的文件",
+        f"       （{high_file} 或 {default_file}），点“打开”；",
+        "   (4) 显示导入成功后点“确定”。",
+        f"5. Vorlane 提示“{write_failed}”：注册表没有任何改变。",
+        "   按提示中的原因处理（例如磁盘已满，或安全软件阻止写入临时文件夹）后，再点一次按钮。",
+        "6. 注册表编辑器报告错误、没有导入成功：确认游戏和它的启动器已经完全退出（也看看屏幕",
+        "   右下角的通知区域），Vorlane 是以管理员身份运行的，安全软件没有拦截，然后再点一次",
+        "   按钮。仍然出错时，导入可能只完成了一部分：按第二部分恢复备份。",
+        "",
+    ]
+
+
+def guide(texts, presets):
+    root = game_key(presets)
+    settings_key, _ = binary_value(presets["high-spec"])
     lines = [
         "Vorlane 使用说明",
         "",
@@ -88,25 +264,37 @@ def guide(high_caption, default_caption, presets):
         "再交给 Windows 的注册表编辑器打开，由你确认是否导入。",
         "程序启动、关闭以及点击顶部图片时，会在浏览器中打开发布者的网页。",
         "",
-        "二、使用方法",
+    ]
+    lines += backup_section(root, last(root) + "-backup.reg", presets["default"])
+    lines += [
+        "三、使用方法",
         "1. 先关闭游戏。游戏运行时导入的设置可能被游戏覆盖。",
-        "2. 右键单击 vorlane.exe，选择“以管理员身份运行”。",
-        "3. 点击窗口中的一个预设按钮（见第三部分），看完提示后点“确定”。",
-        "4. 注册表编辑器询问是否继续时，点击“是”。点击“否”则不会做任何更改。",
-        "5. 导入完成后再进入游戏，查看或修改其他键位并保存。",
+        "2. 按第二部分备份现在的设置。",
+        "3. 右键单击 vorlane.exe，选择“以管理员身份运行”。",
+        "4. 点击窗口中的一个预设按钮（见第四部分），看完提示后点“确定”。",
+        "5. 注册表编辑器询问是否继续时，点击“是”。点击“否”则不会做任何更改。",
+        "6. 导入完成后再进入游戏，查看或修改其他键位并保存。",
+        "出了问题请看第六部分。",
         "",
-        "三、两个预设会更改什么",
-        "导入之前请先看清楚每个预设写入注册表的内容：导入会覆盖注册表中原有的同名值。",
+        "四、两个预设会更改什么",
+        "导入之前请先看清楚每个预设写入注册表的内容：下面列出的每一个值都会替换注册表中",
+        "原有的同名值，没有列出的值不变。",
         "",
     ]
-    lines += preset_lines(presets["high-spec"], high_caption)
+    lines += high_spec_lines(presets["high-spec"], caption(texts, "kHighSpecCaption"))
     lines.append("")
-    lines += preset_lines(presets["default"], default_caption)
+    lines += default_lines(presets["default"], caption(texts, "kDefaultCaption"), settings_key)
     lines += [
         "",
-        "四、检查下载的文件",
-        "在 vorlane.exe 所在的文件夹中打开命令提示符，运行：",
-        "    certutil -hashfile vorlane.exe SHA256",
+        "五、想换回原来的设置",
+        "按第二部分的“恢复备份”导入备份文件；想完全回到导入前的状态，按那里的四个步骤做。",
+        "",
+    ]
+    lines += trouble_section(texts)
+    lines += [
+        "七、检查下载的文件",
+        "在 vorlane.exe 所在文件夹的窗口中，在地址栏输入 cmd 并按回车，打开命令提示符，运行：",
+        f"{COMMAND}certutil -hashfile vorlane.exe SHA256",
         "显示的 SHA-256 值应与发布页面和 SHA256SUMS 文件中 vorlane.exe 的值完全相同；",
         "不相同时请不要运行，重新从发布页面下载。",
         "带有数字签名的版本，可以右键单击 vorlane.exe，在“属性”的“数字签名”页查看签名者。",
@@ -122,8 +310,7 @@ def main():
     parser.add_argument("--out", required=True)
     options = parser.parse_args()
     texts = (Path(options.source) / "platform" / "texts.h").read_text(encoding="utf-8")
-    text = guide(caption(texts, "kHighSpecCaption"), caption(texts, "kDefaultCaption"),
-                 read_summary(options.summary))
+    text = guide(texts, read_summary(options.summary))
     Path(options.out).write_bytes(b"\xef\xbb\xbf" + text.encode("utf-8"))
     return 0
 

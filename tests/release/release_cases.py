@@ -142,8 +142,20 @@ def guide_case(path):
         ("the default preset's launcher value", 's1 = "20873961452"'),
         ("the high-spec wheel", "滚轮向上为蹲，滚轮向下为跳"),
         ("the default wheel", "滚轮向上为跳，滚轮向下为蹲"),
+        ("where the default preset's opt goes",
+         "这份 opt 写在 HKEY_CURRENT_USER\\Software\\NEXON\\CSO2\\CSO2Launcher\\Temp 之下"),
+        ("that it changes nothing under Settings",
+         "HKEY_CURRENT_USER\\Software\\NEXON\\CSO2\\Settings 中的值一个也不改变"),
+        ("what the high-spec opt holds", "全部 58 个键位和 176 项游戏选项"),
+        ("the unsigned download's warning", "SmartScreen"),
+        ("security software", "安全软件"),
+        ("importing by hand", "“文件”→“导入”"),
     ]:
         check(needle in text, f"使用说明.txt names {what}: {needle}")
+    # The backup comes before the steps of an import (its commands are run by
+    # guide_roundtrip.py).
+    check(0 <= text.find("    reg export ") < text.find("三、使用方法"),
+          "the backup command stands before the import steps")
     settings = re.findall(r"^      (\w+) = ", text.split(DEFAULT_CAPTION)[0], re.M)
     check(len(settings) == 44 and settings[-1] == "opt",
           "43 settings and opt listed for the high-spec preset: %d" % len(settings))
