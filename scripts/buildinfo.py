@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """What the bytes of vorlane.exe depend on, in the manner of Debian's
-.buildinfo files: the commit, the exact Debian versions of the cross
+.buildinfo files: the commit, the Debian release it was built on (Debian 12
+and 13 link different bytes), the exact Debian versions of the cross
 compiler, binutils, the MinGW-w64 runtime and headers and zlib, and Debian's
 libpng source package with the hash of its .dsc. A clean build of that commit
 with those versions gives the exe whose hash the file records; a security
@@ -45,6 +46,16 @@ def installed_versions():
     return versions
 
 
+def distribution():
+    """The running release as "Debian 13 (trixie)", from /etc/os-release."""
+    fields = {}
+    for line in Path("/etc/os-release").read_text().splitlines():
+        name, _, value = line.partition("=")
+        fields[name] = value.strip().strip('"')
+    return "%s %s (%s)" % (fields.get("NAME", "unknown").split()[0], fields.get("VERSION_ID", "?"),
+                           fields.get("VERSION_CODENAME", "?"))
+
+
 def libpng_source(dsc):
     """(version, SHA-256 of the .dsc) of Debian's libpng source package."""
     data = Path(dsc).read_bytes()
@@ -54,6 +65,7 @@ def libpng_source(dsc):
 
 DEPENDS = re.compile(r"^(?:Libpng-Source:)? *(\S+) \(= ([^)]*)\),?$")
 DSC_HASH = "Libpng-Dsc-Sha256: "
+DISTRIBUTION = "Build-Distribution: "
 
 
 def write(options):
@@ -64,6 +76,7 @@ def write(options):
     print("Source: vorlane")
     print(f"Commit: {options.commit}")
     print("Build-Command: scripts/release")
+    print(f"{DISTRIBUTION}{distribution()}")
     print("Installed-Build-Depends:")
     print(",\n".join(f" {name} (= {versions[name]})" for name in PACKAGES))
     print(f"Libpng-Source: {LIBPNG} (= {png_version})")
@@ -82,6 +95,8 @@ def recorded(text):
             found[match[1]] = match[2]
         elif line.startswith(DSC_HASH):
             found[LIBPNG + ".dsc"] = "sha256:" + line[len(DSC_HASH):]
+        elif line.startswith(DISTRIBUTION):
+            found["the release"] = line[len(DISTRIBUTION):]
     return found
 
 
@@ -90,6 +105,7 @@ def check(options):
     png_version, png_hash = libpng_source(options.libpng_dsc)
     here[LIBPNG] = png_version
     here[LIBPNG + ".dsc"] = "sha256:" + png_hash
+    here["the release"] = distribution()
     there = recorded(Path(options.file).read_text())
     for name, version in here.items():
         if there.get(name) != version:

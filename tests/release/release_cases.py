@@ -175,6 +175,10 @@ def buildinfo_case(options):
     version = dsc.name.split("_", 1)[1].removesuffix(".dsc")
     check(f"Libpng-Source: libpng1.6 (= {version})" in info, "libpng's source version " + version)
     check(f" {unsigned_hash(dist)} " in info, "the unsigned exe's hash")
+    release = dict(line.split("=", 1) for line in Path("/etc/os-release").read_text().splitlines()
+                   if "=" in line)
+    named = "Debian %s (%s)" % (release["VERSION_ID"].strip('"'), release["VERSION_CODENAME"])
+    check(f"Build-Distribution: {named}\n" in info, "the Debian release: " + named)
 
     build = [str(options.source / "scripts" / "build"), "--buildinfo"]
     same = run(*build, str(dist / "vorlane.buildinfo"))
