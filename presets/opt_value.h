@@ -69,12 +69,16 @@ template <class Button, class Action> struct Binding {
 
 inline constexpr std::uint8_t kOptionKind = 3;
 
+// Which preset's column of the option table. (An alias: clang-format 14 and
+// 19 space a member pointer declared in place differently.)
+using OptionColumn = Value OptionRow::*;
+
 // What one preset's value is made of.
 template <class BindingRow> struct Tables {
     std::uint8_t kind1_type_byte;
     std::span<const BindingRow> bindings;
     std::span<const OptionRow> options;
-    Value OptionRow::*column; // which preset's option values
+    OptionColumn column; // which preset's option values
 };
 
 constexpr std::size_t option_record_size(const Value& v) {
