@@ -6,7 +6,8 @@
 # 32-bit x86 code itself: the product exe (EXE, 32-bit) under 32-bit Wine,
 # through the cases of run_e2e.py, install_cases.py and planted_dll_cases.py
 # chosen below, with the recorder, probe and planted DLLs of the i686 build
-# in DIR. The cases that have not started after SECONDS fail unrun. With
+# in DIR. The cases that have not started after SECONDS fail unrun. A copy of
+# EXE with read-only delay-import slots installs both presets too, and with
 # --signed-exe, a release's signed exe goes through the start case as well.
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
@@ -84,8 +85,19 @@ python3 "$here/install_cases.py" --notice-rows "$notice_rows" "${common[@]}" \
   --work "$work/install" --budget "$(left)" "${install_options[@]}" || status=1
 python3 "$here/planted_dll_cases.py" --planted "$tools/tests/e2e/planted" "${common[@]}" \
   --work "$work/planted" --budget "$(left)" "${planted_options[@]}" || status=1
-# A step of its own, which always starts, whatever the cases above took:
-# its one case gets the whole budget.
+# Steps of their own, which always start, whatever the cases above took:
+# each one's case gets the whole budget.
+# The exe with its delay-import slots read-only, as binutils 2.44 links
+# them, whatever linked this one: both presets still go through (one locale
+# is enough: the slots are written before anything reads the locale).
+if [ "$locale" = zh_CN.UTF-8 ]; then
+  read_only="$work/read-only-slots/vorlane.exe"
+  python3 "$here/read_only_slots.py" "$exe" "$read_only"
+  python3 "$here/install_cases.py" --notice-rows "$notice_rows" --exe "$read_only" \
+    --recorder "$tools/tests/e2e/recorder.exe" --probe "$tools/tests/e2e/probe.exe" \
+    --locale "$locale" --poll "$poll" --work "$work/read-only" --budget "$budget" \
+    "${install_options[@]}" || status=1
+fi
 if [ -n "${signed_exe:-}" ]; then
   python3 "$here/run_e2e.py" --exe "$signed_exe" --recorder "$tools/tests/e2e/recorder.exe" \
     --probe "$tools/tests/e2e/probe.exe" --locale "$locale" --poll "$poll" --work "$work/signed" \
