@@ -15,17 +15,16 @@ import os
 import pathlib
 import re
 import shutil
-import subprocess
 import sys
-import tempfile
 
 ROOT = "HKEY_CURRENT_USER\\Software\\NEXON"
 SETTINGS = ROOT + "\\CSO2\\Settings"
 TEMP = ROOT + "\\CSO2\\CSO2Launcher\\Temp"
 REPO = pathlib.Path(__file__).resolve().parents[2]
+sys.path.insert(0, str(REPO / "tests" / "support"))
+from wine_commands import run, windows_path, wine  # noqa: E402
 GOLDEN = REPO / "tests" / "presets" / "golden"
 SCRIPTS = ("default", "high_config")  # the golden files' and the peer's names, without .reg
-TIMEOUT = 60  # seconds for any one Wine command
 
 failures = []
 
@@ -33,24 +32,6 @@ failures = []
 def fail(message):
     failures.append(message)
     print("FAIL: " + message)
-
-
-def windows_path(path):
-    return "Z:" + str(path).replace("/", "\\")
-
-
-def run(args, env):
-    # Output goes to a file, not a pipe: Wine's server and background services
-    # inherit the handles and would hold a pipe open after the command ends.
-    with tempfile.TemporaryFile() as out:
-        code = subprocess.run([str(a) for a in args], env=env, timeout=TIMEOUT,
-                              stdin=subprocess.DEVNULL, stdout=out, stderr=out).returncode
-        out.seek(0)
-        return code, out.read().decode(errors="replace")
-
-
-def wine(env, *args):
-    return run([REPO / "scripts" / "wine-exec", *args], env)
 
 
 VALUE_LINE = re.compile(r'^(?:"((?:[^"\\]|\\.)*)"|@)=(.*)$')

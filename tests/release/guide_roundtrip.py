@@ -37,19 +37,19 @@ import signal
 import subprocess
 import struct
 import sys
-import tempfile
 import termios
 import time
 import tty
 
 REPO = pathlib.Path(__file__).resolve().parents[2]
+sys.path.insert(0, str(REPO / "tests" / "support"))
+from wine_commands import TIMEOUT, run, windows_path, wine  # noqa: E402
 GOLDEN = REPO / "tests" / "presets" / "golden"
 MAKER = "HKEY_CURRENT_USER\\Software\\NEXON"
 GAME = MAKER + "\\CSO2"
 OTHER_GAME = MAKER + "\\OtherGame"
 # The player's profile folder, with a blank in its name as many have.
 PROFILE = "C:\\users\\Player One"
-TIMEOUT = 60  # seconds for any one Wine command
 
 # What the player had set by hand before using Vorlane: values that the
 # presets replace (ScreenWidth, volume, opt, Server's s1), values they leave
@@ -101,24 +101,6 @@ def check(ok, what):
     if not ok:
         failures.append(what)
     return ok
-
-
-def windows_path(path):
-    return "Z:" + str(path).replace("/", "\\")
-
-
-def run(args, env):
-    # Output goes to a file, not a pipe: Wine's server and background services
-    # inherit the handles and would hold a pipe open after the command ends.
-    with tempfile.TemporaryFile() as out:
-        code = subprocess.run([str(a) for a in args], env=env, timeout=TIMEOUT,
-                              stdin=subprocess.DEVNULL, stdout=out, stderr=out).returncode
-        out.seek(0)
-        return code, out.read().decode(errors="replace")
-
-
-def wine(env, *args):
-    return run([REPO / "scripts" / "wine-exec", *args], env)
 
 
 ESCAPES = re.compile(r"\x1b\[[0-9;?]*[A-Za-z]")
