@@ -25,8 +25,12 @@ class PaintTest : public MainWindowTest {};
 TEST_F(PaintTest, WindowIsWhiteAndTheNoteSitsOnButtonFace) {
     const Screenshot shot(window);
     const COLORREF face = GetSysColor(COLOR_BTNFACE);
+    // The client area's corners, below and right of every control: its size
+    // is the fixed outer size less the frame and title bar that this
+    // Windows' metrics give.
     EXPECT_EQ(shot.at(3, 3), RGB(255, 255, 255));
-    EXPECT_EQ(shot.at(370, 235), RGB(255, 255, 255));
+    EXPECT_EQ(shot.at(shot.width() - 4, shot.height() - 4), RGB(255, 255, 255))
+        << "client area " << shot.width() << " x " << shot.height();
     // The label's lower right corner holds no text.
     EXPECT_EQ(shot.at(kNoteAt.x + 330, kNoteAt.y + 42), face);
     EXPECT_EQ(shot.at(kNoteAt.x, kNoteAt.y + 44), face);

@@ -1,8 +1,10 @@
 #!/usr/bin/env python3
 """Checks that the Wine processes the tests start, and the processes those
 start in turn, run without address randomization, with the C library's heap
-below the page Wine maps at 0x7ffe0000 (see scripts/wine-loader): $WINE runs
-cmd.exe, which runs the probe; both are read from /proc while the probe holds.
+clear of the page Wine maps at 0x7ffe0000 (see scripts/wine-loader): below
+it behind Wine 8's loader, which is linked at 0x7d000000; far above it
+behind a position-independent loader (Wine 10's). $WINE runs cmd.exe, which
+runs the probe; both are read from /proc while the probe holds.
 
     wine_loader_check.py --probe probe.exe --work DIR
 
@@ -22,7 +24,8 @@ sys.path.insert(0, str(Path(__file__).resolve().parent))
 import run_e2e as e2e  # noqa: E402
 
 ADDR_NO_RANDOMIZE = 0x0040000
-SHARED_USER_DATA = 0x7ffe0000
+SHARED_USER_DATA = 0x7ffe0000  # and the 64 KB that Wine keeps from there
+SHARED_USER_DATA_END = 0x7fff0000
 SKIPPED = 77
 
 
@@ -97,8 +100,8 @@ def main():
                   + (f"{heap[0]:#x}-{heap[1]:#x}" if heap else "none"))
             if not personality & ADDR_NO_RANDOMIZE:
                 failures.append(f"{command} runs with address randomization")
-            if heap and heap[1] > SHARED_USER_DATA:
-                failures.append(f"the heap of {command} reaches past {SHARED_USER_DATA:#x}")
+            if heap and heap[0] < SHARED_USER_DATA_END and heap[1] > SHARED_USER_DATA:
+                failures.append(f"the heap of {command} covers {SHARED_USER_DATA:#x}")
     finally:
         subprocess.run(["wineserver", "-k"], env=env, timeout=30,
                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)

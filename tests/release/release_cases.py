@@ -99,9 +99,11 @@ def dist_case(options):
     with zipfile.ZipFile(first / "vorlane.zip") as archive:
         entries = archive.infolist()
         check(archive.testzip() is None, "the zip's CRCs are right")
-        # Without the UTF-8 flag Python decodes names as code page 437.
-        names = [e.filename.encode("cp437").decode("gbk") if e.flag_bits & 0x800 == 0
-                 else e.filename for e in entries]
+        # Without the UTF-8 flag Python decodes the stored name as code page
+        # 437 (orig_filename; Python 3.12 and later put the Unicode Path
+        # field's name in filename).
+        names = [e.orig_filename.encode("cp437").decode("gbk") if e.flag_bits & 0x800 == 0
+                 else e.orig_filename for e in entries]
         check(names == FILES, "zip order %s" % names)
         check(all(e.flag_bits & 0x800 == 0 for e in entries),
               "names in GBK without the UTF-8 flag (Windows 7 Explorer reads them so)")
@@ -175,9 +177,9 @@ def buildinfo_case(options):
     version = dsc.name.split("_", 1)[1].removesuffix(".dsc")
     check(f"Libpng-Source: libpng1.6 (= {version})" in info, "libpng's source version " + version)
     check(f" {unsigned_hash(dist)} " in info, "the unsigned exe's hash")
-    release = dict(line.split("=", 1) for line in Path("/etc/os-release").read_text().splitlines()
-                   if "=" in line)
-    named = "Debian %s (%s)" % (release["VERSION_ID"].strip('"'), release["VERSION_CODENAME"])
+    os_release = dict(line.split("=", 1) for line in Path("/etc/os-release").read_text().splitlines()
+                      if "=" in line)
+    named = "Debian %s (%s)" % (os_release["VERSION_ID"].strip('"'), os_release["VERSION_CODENAME"])
     check(f"Build-Distribution: {named}\n" in info, "the Debian release: " + named)
 
     build = [str(options.source / "scripts" / "build"), "--buildinfo"]

@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <stdexcept>
 #include <vector>
 
 namespace vorlane::testing {
@@ -42,13 +43,18 @@ class Screenshot {
         ReleaseDC(window, screen);
     }
 
-    // As a COLORREF (0x00BBGGRR).
+    // As a COLORREF (0x00BBGGRR). A point outside the client area throws
+    // (std::out_of_range), which fails the test that asked.
     COLORREF at(int x, int y) const {
+        if (x < 0 || y < 0 || x >= width_ || y >= height_)
+            throw std::out_of_range("no pixel there in the client area");
         const std::uint32_t rgb = pixels_[static_cast<std::size_t>(y) * width_ + x];
         return RGB((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF);
     }
 
     const std::vector<std::uint32_t>& pixels() const { return pixels_; }
+    int width() const { return width_; }
+    int height() const { return height_; }
 
   private:
     int width_ = 0, height_ = 0;
