@@ -41,7 +41,7 @@ notice_rows=2
 poll=120
 
 echo "e2e32: guest up $(cut -d' ' -f1 /proc/uptime) s after its kernel started"
-. "$root/scripts/wine-env"
+. "$root/scripts/wine/env"
 if [ "$VORLANE_WINE_ARCH" != win32 ]; then
   echo "e2e32: this guest cannot run 32-bit programs either (/lib/ld-linux.so.2 fails)"
   exit 1
@@ -60,7 +60,7 @@ if [ -f "$archive" ]; then
   tar -xf "$archive" -C "$VORLANE_WINE_TEMPLATES"
   echo "e2e32: Wine prefix template unpacked in $((SECONDS - started)) s"
 else
-  "$root/scripts/wine-prefix" "$work/first-prefix"
+  "$root/scripts/wine/prefix" "$work/first-prefix"
   rm -rf "$work/first-prefix"
   "$root/scripts/vm32/slim-prefix" "$VORLANE_WINE_TEMPLATES/template-$VORLANE_WINE_ARCH"
   mkdir -p "$templates"

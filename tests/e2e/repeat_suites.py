@@ -35,7 +35,7 @@ RESULT = re.compile(r"^(PASS|FAIL|SKIP) (.*? \[[^\]]+\])")
 
 def default_build():
     """The tests build of scripts/test's road on this machine."""
-    return subprocess.run(["bash", "-c", '. "$1/scripts/wine-env"; echo "$VORLANE_TEST_BUILD"',
+    return subprocess.run(["bash", "-c", '. "$1/scripts/wine/env"; echo "$VORLANE_TEST_BUILD"',
                            "wine-env", str(ROOT)], check=True, capture_output=True,
                           text=True).stdout.strip()
 

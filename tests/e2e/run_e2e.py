@@ -70,7 +70,7 @@ POLL = 10.0
 WINE_ERRORS = "-all,err+all"
 APP_TRACE = WINE_ERRORS + ",+process,+exec"
 # The one message of a Wine process that could not start because its heap
-# covered the address of the shared user data (see scripts/wine-loader).
+# covered the address of the shared user data (see scripts/wine/loader).
 WINE_START_FAILURE = b"failed to map the shared user data"
 
 
@@ -109,9 +109,9 @@ def die_with_parent():
 
 
 def wine_environment():
-    """The environment of scripts/wine-env: $WINE, WINEARCH, WINEDEBUG..."""
+    """The environment of scripts/wine/env: $WINE, WINEARCH, WINEDEBUG..."""
     out = subprocess.run(
-        ["bash", "-c", '. "$1/scripts/wine-env" && env -0', "bash", str(ROOT)],
+        ["bash", "-c", '. "$1/scripts/wine/env" && env -0', "bash", str(ROOT)],
         check=True, capture_output=True).stdout.decode()
     return dict(item.split("=", 1) for item in out.split("\0") if "=" in item)
 
@@ -294,7 +294,7 @@ class Session:
     def open(self):
         shutil.rmtree(self.folder, ignore_errors=True)
         self.folder.mkdir(parents=True)
-        subprocess.run([str(ROOT / "scripts" / "wine-prefix"), str(self.prefix)],
+        subprocess.run([str(ROOT / "scripts" / "wine" / "prefix"), str(self.prefix)],
                        env=self.env, check=True, timeout=300,
                        stdout=subprocess.DEVNULL)
         self.e2e.mkdir()
@@ -384,7 +384,7 @@ class Session:
     def wine_again(self, *args):
         """self.wine for a program that may safely run twice (the probe, reg).
         Where address randomization cannot be turned off for Wine (see
-        scripts/wine-loader), about one Wine start in a few thousand fails
+        scripts/wine/loader), about one Wine start in a few thousand fails
         before the program runs, with exit code 1 and WINE_START_FAILURE as
         its only message: such a start, and only such a start, is tried
         again, and the case's trail and result line say so."""
@@ -776,7 +776,7 @@ def main(all_cases=None):
     if suite.env.get("VORLANE_WINE_RANDOMIZED"):
         print("e2e: note: this machine does not let Wine run without address "
               "randomization; now and then a Wine process may fail to start "
-              "(scripts/wine-loader)")
+              "(scripts/wine/loader)")
     suite_start = time.monotonic()
     try:
         for number, (name, function, params) in enumerate(cases, 1):

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Checks that the Wine processes the tests start, and the processes those
 start in turn, run without address randomization, with the C library's heap
-clear of the page Wine maps at 0x7ffe0000 (see scripts/wine-loader): below
+clear of the page Wine maps at 0x7ffe0000 (see scripts/wine/loader): below
 it behind Wine 8's loader, which is linked at 0x7d000000; far above it
 behind a position-independent loader (Wine 10's). $WINE runs cmd.exe, which
 runs the probe; both are read from /proc while the probe holds.
@@ -70,7 +70,7 @@ def main():
     shutil.rmtree(work, ignore_errors=True)
     prefix = work / "prefix"
     env["WINEPREFIX"] = str(prefix)
-    subprocess.run([str(e2e.ROOT / "scripts" / "wine-prefix"), str(prefix)], env=env,
+    subprocess.run([str(e2e.ROOT / "scripts" / "wine" / "prefix"), str(prefix)], env=env,
                    check=True, timeout=300, stdout=subprocess.DEVNULL)
     shutil.copy(options.probe, prefix / "drive_c" / "probe.exe")
 

@@ -136,7 +136,7 @@ def main():
     work.mkdir(parents=True)
     prefix = work / "prefix"
     env = dict(os.environ, WINEPREFIX=str(prefix))
-    code, out = run([REPO / "scripts" / "wine-prefix", prefix], env)
+    code, out = run([REPO / "scripts" / "wine" / "prefix", prefix], env)
     if code != 0:
         print(out)
         return fail("cannot make the scratch Wine prefix")

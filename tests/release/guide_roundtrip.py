@@ -4,8 +4,8 @@ guide writes them, under Wine's own cmd, reg and regedit.
 
     guide_roundtrip.py --source ROOT --work DIR
 
-Writes the guide as a release does (scripts/preset_summary.cpp built for
-this machine, then scripts/player_guide.py) and takes its commands from the
+Writes the guide as a release does (scripts/dist/preset_summary.cpp built for
+this machine, then scripts/dist/player_guide.py) and takes its commands from the
 text: the lines indented by four blanks that start with `reg export`,
 `reg import` and `reg delete`. Each runs in a batch file of its own under
 cmd, on a console (a pseudo-terminal), in a scratch prefix whose user folder
@@ -155,12 +155,12 @@ class Guide:
     def __init__(self, source, work):
         summary = work / "preset_summary"
         subprocess.run(["g++", "-std=c++20", "-O1", f"-I{source}",
-                        str(source / "scripts" / "preset_summary.cpp"), "-o", str(summary)],
+                        str(source / "scripts" / "dist" / "preset_summary.cpp"), "-o", str(summary)],
                        check=True)
         tsv = work / "presets.tsv"
         tsv.write_bytes(subprocess.run([str(summary)], check=True, capture_output=True).stdout)
         self.path = work / "guide.txt"
-        subprocess.run([sys.executable, str(source / "scripts" / "player_guide.py"),
+        subprocess.run([sys.executable, str(source / "scripts" / "dist" / "player_guide.py"),
                         "--source", str(source), "--summary", str(tsv), "--out", str(self.path)],
                        check=True)
         text = self.path.read_bytes().decode("utf-8-sig")
@@ -183,7 +183,7 @@ class Prefix:
         self.root = work / "prefix"
         self.work = work
         self.env = dict(os.environ, WINEPREFIX=str(self.root))
-        code, out = run([REPO / "scripts" / "wine-prefix", self.root], self.env)
+        code, out = run([REPO / "scripts" / "wine" / "prefix", self.root], self.env)
         if code != 0:
             print(out)
             raise SystemExit("cannot make the scratch Wine prefix")
@@ -210,7 +210,7 @@ class Prefix:
         except UnicodeEncodeError:
             raise SystemExit(f"this test runs ASCII command lines only: {line}")
         batch.write_bytes(body)
-        return on_console([REPO / "scripts" / "wine-exec", "cmd", "/c", windows_path(batch)],
+        return on_console([REPO / "scripts" / "wine" / "exec", "cmd", "/c", windows_path(batch)],
                           self.env, answer)
 
     def export(self, key):

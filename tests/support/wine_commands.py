@@ -1,5 +1,5 @@
 """Windows programs run from a test script, under the Wine that
-scripts/wine-env sets up (its environment comes in as `env`)."""
+scripts/wine/env sets up (its environment comes in as `env`)."""
 import subprocess
 import tempfile
 from pathlib import Path
@@ -25,5 +25,5 @@ def run(args, env):
 
 
 def wine(env, *args):
-    """(exit code, output) of a Windows program, through scripts/wine-exec."""
-    return run([REPO / "scripts" / "wine-exec", *args], env)
+    """(exit code, output) of a Windows program, through scripts/wine/exec."""
+    return run([REPO / "scripts" / "wine" / "exec", *args], env)

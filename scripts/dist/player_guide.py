@@ -4,7 +4,7 @@ Chinese: what Vorlane does, backing up the game's settings first and bringing
 them back, how to run it, what each preset changes, what to do when a step
 goes wrong, and how to check the download. What the presets change, and the
 key that the backup holds, come from the preset tables (the output of
-scripts/preset_summary.cpp); the button captions, file names and messages
+scripts/dist/preset_summary.cpp); the button captions, file names and messages
 from platform/texts.h, so that the text says what the exe does.
 
     player_guide.py --source ROOT --summary PRESETS.tsv --out 使用说明.txt

@@ -1,5 +1,5 @@
 // Prints what each preset's registry script sets, one tab-separated line per
-// item, for the player's instructions of a release (scripts/player_guide.py).
+// item, for the player's instructions of a release (scripts/dist/player_guide.py).
 // Built for the machine that makes the release: the preset tables are
 // portable C++, and the scripts are walked by the functions that write them.
 //
