@@ -1,0 +1,79 @@
+#!/usr/bin/env python3
+"""Where scripts/debian/mirror finds Debian's archive and security archive,
+for apt configurations that machines have: the deb822 form with several
+entries (one of them disabled), the one-line form with options, commented
+and stray entries, other vendors' repositories before Debian's, and none of
+Debian's at all. apt reads each fixture folder (sources/CASE) as its
+sources, through a configuration file of its own (APT_CONFIG); a case's
+lists/ folder holds the Release files apt would have after an update.
+
+Usage: mirror_cases.py REPO
+"""
+import os
+import subprocess
+import sys
+import tempfile
+from pathlib import Path
+
+HERE = Path(__file__).resolve().parent
+
+# case, VORLANE_DEBIAN_MIRROR, expected exit code, expected output (or a
+# phrase of the error message).
+CASES = [
+    ("deb822", None, 0,
+     "archive http://127.0.0.1:3142/debian\nsecurity http://127.0.0.1:3142/debian-security\n"),
+    ("one-line", None, 0,
+     "archive http://mirror.example.net/debian\nsecurity http://security.example.net/debian-security\n"),
+    ("commented", None, 0, "archive http://new.example.net/debian\n"),
+    ("vendor", None, 0,
+     "archive http://ftp.example.org/debian\nsecurity http://ftp.example.org/debian-security\n"),
+    ("no-debian", None, 1, "set VORLANE_DEBIAN_MIRROR"),
+    ("no-debian", "http://127.0.0.1:3142/debian", 0, "archive http://127.0.0.1:3142/debian\n"),
+    ("deb822", "http://127.0.0.1:8000/debian", 0,
+     "archive http://127.0.0.1:8000/debian\nsecurity http://127.0.0.1:3142/debian-security\n"),
+]
+
+
+def run_case(repo, scratch, case, override):
+    fixture = HERE / "sources" / case
+    lists = fixture / "lists"
+    if not lists.is_dir():
+        lists = scratch / "empty-lists"
+        lists.mkdir(exist_ok=True)
+    (scratch / "parts").mkdir(exist_ok=True)
+    config = scratch / f"{case}.conf"
+    config.write_text(
+        f'Dir::Etc::SourceList "{fixture / "sources.list"}";\n'
+        f'Dir::Etc::SourceParts "{fixture / "sources.list.d"}";\n'
+        f'Dir::Etc::Parts "{scratch / "parts"}";\n'
+        f'Dir::State::Lists "{lists}";\n')
+    env = {k: v for k, v in os.environ.items() if k != "VORLANE_DEBIAN_MIRROR"}
+    env["APT_CONFIG"] = str(config)
+    if override:
+        env["VORLANE_DEBIAN_MIRROR"] = override
+    return subprocess.run([str(repo / "scripts" / "debian" / "mirror")], env=env,
+                          capture_output=True, text=True)
+
+
+def main():
+    repo = Path(sys.argv[1]).resolve()
+    failures = 0
+    with tempfile.TemporaryDirectory() as scratch:
+        for case, override, code, expected in CASES:
+            result = run_case(repo, Path(scratch), case, override)
+            name = case + (f" with VORLANE_DEBIAN_MIRROR={override}" if override else "")
+            if code == 0:
+                ok = result.returncode == 0 and result.stdout == expected
+            else:
+                ok = result.returncode == code and expected in result.stderr and not result.stdout
+            print(f"{'ok  ' if ok else 'FAIL'} {name}")
+            if not ok:
+                failures += 1
+                print(f"  expected exit {code}, {expected!r}\n  got exit {result.returncode},"
+                      f" stdout {result.stdout!r}, stderr {result.stderr!r}")
+    print(f"{len(CASES) - failures} passed, {failures} failed")
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
