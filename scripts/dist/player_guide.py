@@ -161,6 +161,23 @@ def default_lines(preset, button, settings_key):
     ] + value_lines(preset)
 
 
+def backup_command(root, backup):
+    """The backup line: it writes the backup only while there is none, so
+    the file keeps what the game's key held before the first import however
+    often the player goes through the steps. Where the key does not exist yet
+    it leaves a backup that holds nothing (a bare REGEDIT4 header, which
+    reg import and regedit take as a file without keys): that too is the state
+    before the first import, and a later pass must not replace it with what a
+    preset wrote. The second test is of the file again, not of reg's exit
+    code: Wine 8's cmd runs the right side of || whatever the left returned.
+    cmd reads `if ... A & B` as one condition over both, and the line means
+    the same read either way. No /y: should the file exist after all, reg
+    asks before it overwrites."""
+    exists = f'if not exist "{backup}"'
+    return (f'{COMMAND}{exists} reg export "{root}" "{backup}"'
+            f' & {exists} echo REGEDIT4> "{backup}"')
+
+
 def backup_section(root, backup_name, default):
     """Backing up the game's key before an import, restoring it, and going
     back to exactly the state before. default: the default preset, whose
@@ -175,20 +192,29 @@ def backup_section(root, backup_name, default):
         "两个预设导入后，都会用预设里的值替换注册表中原有的值（第四部分列出了每一个值）。",
         "两个预设写入的值全都在下面这一项之下：",
         f"  {root}",
-        "第一次导入之前，请先把这一项整个保存成一个备份文件：",
+        "第一次导入之前，请先把这一项整个保存成一个备份文件。以后每次使用 Vorlane 都照做这几步：",
+        "已经有备份文件时，这条命令什么也不做，第一次导入之前的备份不会被替换。",
         "1. 关闭游戏。",
         "2. 按键盘上的 Win+R，输入 cmd，按回车，打开“命令提示符”窗口（不需要以管理员身份运行）。",
-        "3. 复制下面这一整行（包括引号），在命令提示符窗口中单击右键粘贴",
-        "   （Windows 10、11 也可以按 Ctrl+V），再按回车：",
-        f'{COMMAND}reg export "{root}" "{backup}" /y',
-        f"4. 显示“操作成功完成”就备份好了。备份文件是你的用户文件夹中的 {backup_name}：",
+        "3. 复制下面这一整行（包括引号）。这一行很长：在这一行上单击，按 Home 键，",
+        "   再按 Shift+End 选中整行，按 Ctrl+C 复制。然后在命令提示符窗口中单击右键粘贴，再按回车",
+        "   （Windows 7 中单击右键会弹出菜单，请选择其中的“粘贴”；Windows 10、11 也可以按 Ctrl+V）：",
+        backup_command(root, backup),
+        "4. 看窗口中显示的内容：",
+        "   - 显示“操作成功完成”：备份好了。",
+        "   - 显示找不到指定的注册表项：这台电脑上还没有游戏的设置，没有要备份的值。",
+        "     命令这时写下一个空的备份文件，表示导入前什么也没有；恢复它不会改变任何值。",
+        "   - 什么也没有显示：备份文件已经存在，是你以前（第一次导入之前）做的，这次没有改动它。",
+        "   这三种情况都可以接着导入。",
+        f"   备份文件是你的用户文件夹中的 {backup_name}：",
         "   按 Win+R，输入 %USERPROFILE% 并回车，打开的文件夹里就有它",
         f"   （不显示扩展名时，它叫 {backup_name.removesuffix('.reg')}，类型是“注册表项”）。",
-        "如果显示找不到指定的注册表项，说明这台电脑上还没有游戏的设置，没有要备份的东西，",
-        "可以直接导入。以后想撤销，按下面“完全回到导入前的状态”删除这一项即可。",
         "注意：",
-        "- 备份要在点击 Vorlane 的按钮之前做。命令末尾的 /y 表示不询问、直接覆盖同名的旧备份：",
-        "  导入预设之后再运行这条命令，备份里就只剩预设的值了。想保留旧备份，先把它改名或移走。",
+        "- 备份要在第一次点击 Vorlane 的按钮之前做。请保留这个文件，不要删除、改名或移走：",
+        "  有了它，第二部分的命令就不再备份。",
+        "- 如果你自己移走了它，下次运行这条命令会做一个新的备份。新的备份保存的是那时这一项下的",
+        "  全部内容：已经导入过预设的，其中既有预设写入的值，也有你自己仍然留着的值，",
+        "  已经不是第一次导入之前的设置了。",
         "- 备份只保存上面这一项和它下面的内容。",
         "",
         "恢复备份",
@@ -203,7 +229,8 @@ def backup_section(root, backup_name, default):
         f"仍然留在注册表中：例如原来没有 {last(where)} 项时，默认预设写入的 {last(where)} 项"
         f"和其中的 {added}。",
         "想完全回到导入前的状态，先删除游戏的这一项，再恢复备份：",
-        "1. 关闭游戏。确认备份已经成功（或者备份时显示找不到这一项）。没有备份时不要删除。",
+        f"1. 关闭游戏。确认用户文件夹中有 {backup_name}（第二部分的命令写下的）。",
+        "   没有备份文件时不要删除。",
         "2. 在命令提示符窗口中运行下面这一行（请复制粘贴，不要手打）：",
         f'{COMMAND}reg delete "{root}"',
         "3. 命令会先询问是否永久删除，问题里写着要删除的项。只有写的正是",
@@ -212,8 +239,8 @@ def backup_section(root, backup_name, default):
         "   就输入 n 并按回车，什么也不会删除。",
         f"   这条命令只删除 {game} 这一项和它下面的内容，{maker} 中其他游戏的设置不受影响。",
         f"4. 按上面的“恢复备份”导入 {backup_name}。",
-        "   备份时显示找不到这一项的，跳过这一步：删除之后就和导入前一样（最多留下一个",
-        f"   空的 {maker} 项，里面什么也没有）。",
+        "   第一次备份时显示找不到这一项的，备份是空的：恢复它什么也不写，删除之后就和导入前",
+        f"   一样（最多留下一个空的 {maker} 项，里面什么也没有）。",
         "",
     ]
 
@@ -231,6 +258,15 @@ def trouble_section(texts):
         "   不相同时不要运行。Windows 7 显示“打开文件 - 安全警告”、发布者为“未知发布者”时",
         "   也一样：核对无误后点“运行”。",
         "2. 以管理员身份运行时，Windows 询问是否允许此应用对你的设备进行更改：点“是”。",
+        "   如果这个对话框要你输入另一个账户（例如管理员账户）的密码，说明你登录的是标准账户。",
+        "   这时点“否”，不要输入密码：用另一个账户的密码运行的 Vorlane 和它打开的注册表编辑器",
+        "   属于那个账户，预设会导入那个账户的 HKEY_CURRENT_USER，不是你自己的；而你在命令",
+        "   提示符中做的备份保存的是你自己的设置。请改用下面两种方法中的一种：",
+        "   (1) 不选“以管理员身份运行”，直接双击 vorlane.exe。注册表编辑器这时以你自己的身份运行，",
+        "       预设导入你自己的设置（导入 HKEY_CURRENT_USER 不需要管理员权限）。标准账户打开",
+        "       注册表编辑器时一般不会要密码；如果它也要另一个账户的密码，点“否”，改用方法 (2)。",
+        "   (2) 注销，用那个账户登录，在那里从第二部分的备份开始全部做一遍：",
+        "       游戏的设置是每个账户各自保存的。",
         "3. 安全软件（杀毒软件、安全卫士等）询问是否允许修改注册表：要导入的就是第四部分",
         "   列出的值，选择允许即可。如果它已经拦截了导入，注册表可能没有改变，也可能只改了",
         "   一部分：在安全软件中允许这次操作后，再点一次 Vorlane 的按钮；拿不准时，先按第二部分",
@@ -246,8 +282,9 @@ def trouble_section(texts):
         f"5. Vorlane 提示“{write_failed}”：注册表没有任何改变。",
         "   按提示中的原因处理（例如磁盘已满，或安全软件阻止写入临时文件夹）后，再点一次按钮。",
         "6. 注册表编辑器报告错误、没有导入成功：确认游戏和它的启动器已经完全退出（也看看屏幕",
-        "   右下角的通知区域），Vorlane 是以管理员身份运行的，安全软件没有拦截，然后再点一次",
-        "   按钮。仍然出错时，导入可能只完成了一部分：按第二部分恢复备份。",
+        "   右下角的通知区域），Vorlane 是以管理员身份运行的（标准账户按第 2 条直接双击运行），",
+        "   安全软件没有拦截，然后再点一次按钮。仍然出错时，导入可能只完成了一部分：",
+        "   按第二部分恢复备份。",
         "",
     ]
 
@@ -269,8 +306,9 @@ def guide(texts, presets):
     lines += [
         "三、使用方法",
         "1. 先关闭游戏。游戏运行时导入的设置可能被游戏覆盖。",
-        "2. 按第二部分备份现在的设置。",
+        "2. 按第二部分运行备份命令。已经有备份文件时它什么也不做：第一次导入之前的备份一直保留。",
         "3. 右键单击 vorlane.exe，选择“以管理员身份运行”。",
+        "   如果 Windows 这时要你输入另一个账户的密码，不要输入，先看第六部分第 2 条。",
         "4. 点击窗口中的一个预设按钮（见第四部分），看完提示后点“确定”。",
         "5. 注册表编辑器询问是否继续时，点击“是”。点击“否”则不会做任何更改。",
         "6. 导入完成后再进入游戏，查看或修改其他键位并保存。",
@@ -296,6 +334,7 @@ def guide(texts, presets):
         "在 vorlane.exe 所在文件夹的窗口中，在地址栏输入 cmd 并按回车，打开命令提示符，运行：",
         f"{COMMAND}certutil -hashfile vorlane.exe SHA256",
         "显示的 SHA-256 值应与发布页面和 SHA256SUMS 文件中 vorlane.exe 的值完全相同；",
+        "Windows 7 显示的值每两个字符之间有一个空格，去掉这些空格后应完全相同。",
         "不相同时请不要运行，重新从发布页面下载。",
         "带有数字签名的版本，可以右键单击 vorlane.exe，在“属性”的“数字签名”页查看签名者。",
         "",

@@ -6,22 +6,28 @@ guide writes them, under Wine's own cmd, reg and regedit.
 
 Writes the guide as a release does (scripts/dist/preset_summary.cpp built for
 this machine, then scripts/dist/player_guide.py) and takes its commands from the
-text: the lines indented by four blanks that start with `reg export`,
-`reg import` and `reg delete`. Each runs in a batch file of its own under
-cmd, on a console (a pseudo-terminal), in a scratch prefix whose user folder
-has a blank in its name, the way a player pastes it at the prompt; a
-question the guide does not announce fails the step.
+text: the lines indented by four blanks that run `reg export`, `reg import`
+and `reg delete`, one of each, or the test fails: the steps send the player
+to all three. Each runs in a batch file of its own under cmd, on a console
+(a pseudo-terminal), in a scratch prefix whose user folder has a blank in its
+name, the way a player pastes it at the prompt; a question the guide does not
+announce fails the step.
 
+A player who follows the steps each time Vorlane is used runs the backup
+line before each import: here before the high-spec preset and again before
+the default one. The first backup must come through that unchanged.
 In the prefix:
-  1. no key of the game yet: the backup finds nothing and writes no file;
-     after the default preset, the removal leaves nothing of the game;
+  1. no key of the game yet: the backup finds nothing; what it leaves, the
+     second pass keeps; after both presets, the removal and the restore
+     leave nothing of the game;
   2. hand-set values under the game's key and beside it (another game of the
-     same maker): the backup; the other game changes; both presets imported
-     with regedit; the guide's restore brings every hand-set value back byte
-     for byte and leaves the other game as it is, and what it cannot undo is
-     what the guide says; the removal deletes the game's key and nothing
-     else; the backup opened with regedit (a double click) then gives the
-     very export of the start.
+     same maker): the backup; the other game changes; the high-spec preset
+     imported with regedit, the backup line again, the default preset; the
+     guide's restore brings every hand-set value back byte for byte and
+     leaves the other game as it is, and what it cannot undo is what the
+     guide says; the removal deletes the game's key and nothing else; the
+     backup opened with regedit (a double click) then gives the very export
+     of the start.
 Values are compared through `reg export` files, never `reg query` (which
 prints in the console code page). Exits 0 when all is as expected.
 """
@@ -166,7 +172,7 @@ class Guide:
         text = self.path.read_bytes().decode("utf-8-sig")
         self.commands = {}
         for line in text.split("\r\n"):
-            match = re.match(r"^    (reg (export|import|delete)\b.*)$", line)
+            match = re.match(r"^    ((?:\S.*\s)?reg (export|import|delete)\b.*)$", line)
             if match:
                 self.commands.setdefault(match[2], []).append(match[1])
 
@@ -286,23 +292,44 @@ def backup_file(prefix, guide):
     return prefix.unix_path(target.replace("%USERPROFILE%", PROFILE))
 
 
+def backup_again(prefix, guide, backup, step):
+    """The backup line run once more, an import later: it leaves the first
+    backup as it was, and asks nothing."""
+    first = backup.read_bytes() if backup.exists() else None
+    code, output, questions = prefix.guide_command(guide.command("export"))
+    check(code is not None and not questions,
+          f"{step}: the backup line again asks nothing ({len(questions)} asked): {output.strip()!r}")
+    now = backup.read_bytes() if backup.exists() else None
+    check(now == first, f"{step}: the backup line again leaves the first backup as it was"
+          + ("" if now == first else f": {len(now or b'')} bytes, first {len(first or b'')}"))
+
+
 def nothing_yet(prefix, guide):
     """1. The game has no key yet."""
     backup = backup_file(prefix, guide)
     code, output, questions = prefix.guide_command(guide.command("export"))
-    check(code not in (0, None) and not questions,
-          f"no key yet: the backup fails at once (exit {code}): {output.strip()!r}")
-    check(not backup.exists(), "no key yet: no backup file is written")
+    check(code is not None and not questions and prefix.export(GAME) is None,
+          f"no key yet: the backup asks nothing and makes no key: {output.strip()!r}")
+    check(backup.exists(), "no key yet: the backup leaves a file, the mark of the first pass")
+    check(prefix.regedit(windows_path(GOLDEN / "high_config.reg")) == 0,
+          "no key yet: the high-spec preset imported with regedit")
+    backup_again(prefix, guide, backup, "no key yet, after the high-spec preset")
     check(prefix.regedit(windows_path(GOLDEN / "default.reg")) == 0,
           "no key yet: the default preset imported with regedit")
-    if "delete" in guide.commands:
-        code, output, questions = prefix.guide_command(guide.command("delete"), lambda q: "y")
-        check(code == 0, f"no key yet: the removal runs (exit {code}): {output.strip()!r}")
-        check(prefix.export(GAME) is None, "no key yet: after the removal the game has no key")
-        left = prefix.keys(MAKER)
-        check(list(left) == [MAKER] and not left[MAKER],
-              f"no key yet: the maker's key is left empty, as the preset created it: {left}")
+
+    code, output, questions = prefix.guide_command(guide.command("delete"), lambda q: "y")
+    check(code == 0, f"no key yet: the removal runs (exit {code}): {output.strip()!r}")
+    check(prefix.export(GAME) is None, "no key yet: after the removal the game has no key")
+    code, output, questions = prefix.guide_command(guide.command("import"))
+    check(code == 0 and not questions,
+          f"no key yet: the restore of that backup runs (exit {code}): {output.strip()!r}")
+    check(prefix.regedit(windows_path(backup)) == 0, "no key yet: the backup opened with regedit")
+    check(prefix.export(GAME) is None, "no key yet: after removal and restore the game has no key")
+    left = prefix.keys(MAKER)
+    check(list(left) == [MAKER] and not left[MAKER],
+          f"no key yet: the maker's key is left empty, as the preset created it: {left}")
     wine(prefix.env, "reg", "delete", MAKER, "/f")  # whatever is left, for the next case
+    backup.unlink(missing_ok=True)
 
 
 def hand_set(prefix, guide):
@@ -315,12 +342,10 @@ def hand_set(prefix, guide):
     backup = backup_file(prefix, guide)
 
     code, output, questions = prefix.guide_command(guide.command("export"))
-    check(code == 0 and backup.exists(), f"the backup command runs (exit {code}): {output.strip()!r}")
+    check(backup.exists() and not questions,
+          f"the backup command runs (exit {code}): {output.strip()!r}")
     if not backup.exists():
         return
-    code, output, questions = prefix.guide_command(guide.command("export"))
-    check(code == 0 and not questions,
-          f"run again, it replaces the backup without a question (exit {code}, {len(questions)} asked)")
     compare("the backup file", start_values, values(parse_export(backup.read_bytes())))
 
     # Afterwards the player changes another game of the same maker.
@@ -328,9 +353,12 @@ def hand_set(prefix, guide):
     prefix.reg("add", MAKER, "/v", "Shared", "/d", "changed later", "/f")
     beside = values(prefix.keys(MAKER), outside=GAME)
 
-    for name in ("high_config", "default"):
-        check(prefix.regedit(windows_path(GOLDEN / f"{name}.reg")) == 0,
-              f"the {name} preset imported with regedit")
+    # Vorlane used twice, the steps followed each time.
+    check(prefix.regedit(windows_path(GOLDEN / "high_config.reg")) == 0,
+          "the high_config preset imported with regedit")
+    backup_again(prefix, guide, backup, "after the high-spec preset")
+    check(prefix.regedit(windows_path(GOLDEN / "default.reg")) == 0,
+          "the default preset imported with regedit")
     imported = values(prefix.keys(GAME))
     check(any(imported.get(where) != text for where, text in start_values.items()),
           "the imports replaced hand-set values")
@@ -348,9 +376,6 @@ def hand_set(prefix, guide):
     compare("beside the game, after the restore", beside, values(prefix.keys(MAKER),
                                                                     outside=GAME))
 
-    if "delete" not in guide.commands:
-        print("note: the guide gives no removal step")
-        return
     code, output, questions = prefix.guide_command(guide.command("delete"), lambda q: "y")
     named = len(questions) == 1 and re.search(re.escape(GAME) + r"(?![\\\w])", questions[0])
     check(code == 0 and named,
@@ -378,6 +403,8 @@ def main():
     guide = Guide(options.source.resolve(), options.work)
     for verb in ("export", "import", "delete"):
         print(f"the guide's {verb}: {guide.commands.get(verb)}")
+    for verb in ("export", "import", "delete"):
+        guide.command(verb)  # the steps name each; missing, the test fails here
     prefix = Prefix(options.work)
     # A persistent server for this prefix keeps each Wine command quick.
     run(["wineserver", "-p"], prefix.env)

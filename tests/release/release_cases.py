@@ -156,7 +156,8 @@ def guide_case(path):
         check(needle in text, f"使用说明.txt names {what}: {needle}")
     # The backup comes before the steps of an import (its commands are run by
     # guide_roundtrip.py).
-    check(0 <= text.find("    reg export ") < text.find("三、使用方法"),
+    backup = re.search(r"^    (?:\S.*\s)?reg export ", text, re.M)
+    check(backup is not None and backup.start() < text.find("三、使用方法"),
           "the backup command stands before the import steps")
     settings = re.findall(r"^      (\w+) = ", text.split(DEFAULT_CAPTION)[0], re.M)
     check(len(settings) == 44 and settings[-1] == "opt",
