@@ -179,8 +179,8 @@ class Guide:
     def command(self, verb):
         lines = self.commands.get(verb, [])
         if len(lines) != 1:
-            raise SystemExit(f"the guide gives {len(lines)} `reg {verb}` commands, "
-                             f"not one: {lines}")
+            raise SystemExit(f"FAIL the guide's steps need one `reg {verb}` command line; "
+                             f"it gives {len(lines)}: {lines}")
         return lines[0]
 
 
