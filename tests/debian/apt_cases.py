@@ -1,13 +1,19 @@
 #!/usr/bin/env python3
-"""Where scripts/debian/mirror finds Debian's archive and security archive,
-for apt configurations that machines have: the deb822 form with several
-entries (one of them disabled), the one-line form with options, commented
-and stray entries, other vendors' repositories before Debian's, and none of
-Debian's at all. apt reads each fixture folder (sources/CASE) as its
-sources, through a configuration file of its own (APT_CONFIG); a case's
-lists/ folder holds the Release files apt would have after an update.
+"""What set-up and in-debian take from a machine's apt configuration, for
+configurations that machines have; apt reads each fixture folder through a
+configuration file of its own (APT_CONFIG).
 
-Usage: mirror_cases.py REPO
+- scripts/debian/mirror, where Debian's archive and security archive are:
+  the deb822 form with several entries (one of them disabled), the one-line
+  form with options, commented and stray entries, other vendors'
+  repositories before Debian's, and none of Debian's at all (sources/CASE;
+  a case's lists/ folder holds the Release files apt would have after an
+  update).
+- scripts/debian/acquire, the settings a root may take over: a proxy and how
+  the mirror is checked, but no hook and no package's index targets
+  (conf/CASE, as apt.conf.d).
+
+Usage: apt_cases.py REPO
 """
 import os
 import subprocess
@@ -55,6 +61,22 @@ def run_case(repo, scratch, case, override):
                           capture_output=True, text=True)
 
 
+# conf/CASE, and the Acquire settings expected of it, in any order.
+ACQUIRE_CASES = [
+    ("host", {'Acquire::http::Proxy "http://127.0.0.1:3142";',
+              'Acquire::Check-Valid-Until "false";', 'Acquire::Check-Date "false";'}),
+    ("hooks-only", set()),
+]
+
+
+def run_acquire(repo, scratch, case):
+    config = scratch / f"conf-{case}.conf"
+    config.write_text(f'Dir::Etc::Main "/dev/null";\nDir::Etc::Parts "{HERE / "conf" / case}";\n')
+    env = dict(os.environ, APT_CONFIG=str(config))
+    return subprocess.run([str(repo / "scripts" / "debian" / "acquire")], env=env,
+                          capture_output=True, text=True)
+
+
 def main():
     repo = Path(sys.argv[1]).resolve()
     failures = 0
@@ -71,7 +93,17 @@ def main():
                 failures += 1
                 print(f"  expected exit {code}, {expected!r}\n  got exit {result.returncode},"
                       f" stdout {result.stdout!r}, stderr {result.stderr!r}")
-    print(f"{len(CASES) - failures} passed, {failures} failed")
+        for case, expected in ACQUIRE_CASES:
+            result = run_acquire(repo, Path(scratch), case)
+            got = set(result.stdout.splitlines())
+            ok = result.returncode == 0 and got == expected
+            print(f"{'ok  ' if ok else 'FAIL'} acquire settings of {case}")
+            if not ok:
+                failures += 1
+                print(f"  expected {sorted(expected)}\n  got exit {result.returncode},"
+                      f" {sorted(got)}, stderr {result.stderr!r}")
+    total = len(CASES) + len(ACQUIRE_CASES)
+    print(f"{total - failures} passed, {failures} failed")
     return 1 if failures else 0
 
 
