@@ -54,9 +54,10 @@ def run(*args, **kwargs):
     return subprocess.run(args, capture_output=True, text=True, **kwargs)
 
 
-def release(options, out, env=None):
-    """Runs scripts/release into OUT; returns its output (stdout and stderr)."""
-    result = subprocess.run([str(options.source / "scripts" / "release"), "--out", str(out),
+def release(options, out, env=None, prefix=()):
+    """Runs scripts/release into OUT (under the PREFIX command, if any);
+    returns its output (stdout and stderr)."""
+    result = subprocess.run([*prefix, str(options.source / "scripts" / "release"), "--out", str(out),
                              "--work", str(options.work / "release-work")],
                             stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True,
                             env=env or os.environ)
@@ -230,29 +231,44 @@ def signing_env(p12, password_file, timestamp=None):
     return env
 
 
-class CommandLines:
-    """Reads every process's command line while a release runs."""
+class ExecTrace:
+    """Every program that a command and its children execute, as strace saw
+    each execve: however short-lived a process is, its argument vector is
+    in the log (a sampler of /proc would miss one that starts and ends
+    between two looks)."""
 
-    def __init__(self):
-        self.seen = set()
-        self.stop = threading.Event()
-        self.thread = threading.Thread(target=self.watch)
+    # execve("\x2f...", ["\x6f...", ...], 0x... /* 41 vars */) = 0: with -xx
+    # every string is written as \x escapes, so none can fake the syntax.
+    CALL = re.compile(r'execve\("((?:\\x[0-9a-f]{2})*)", \[((?:"(?:\\x[0-9a-f]{2})*"(?:, )?)*)\]'
+                      r'.*\) = (-?\d+)')
+    STRING = re.compile(r'"((?:\\x[0-9a-f]{2})*)"')
 
-    def watch(self):
-        while not self.stop.wait(0.01):
-            for entry in Path("/proc").iterdir():
-                try:
-                    self.seen.add((entry / "cmdline").read_bytes())
-                except OSError:
-                    pass
+    def __init__(self, folder):
+        shutil.rmtree(folder, ignore_errors=True)
+        folder.mkdir(parents=True)
+        self.log = folder / "exec"
+        # -ff: a log per process, so that no call is split by another's.
+        self.prefix = ["strace", "-f", "-ff", "-qq", "--seccomp-bpf", "-e", "trace=execve",
+                       "-e", "signal=none", "-s", "1048576", "-xx", "-o", str(self.log)]
 
-    def __enter__(self):
-        self.thread.start()
-        return self
+    @staticmethod
+    def decode(escaped):
+        return bytes.fromhex(escaped.replace("\\x", ""))
 
-    def __exit__(self, *exc):
-        self.stop.set()
-        self.thread.join()
+    def calls(self):
+        """(program, argument vector, succeeded) of every execve logged; a
+        line that looks like an execve but does not parse fails the case."""
+        found = []
+        for path in sorted(self.log.parent.glob(self.log.name + ".*")):
+            for line in path.read_text().splitlines():
+                if "execve(" not in line:
+                    continue
+                call = self.CALL.search(line)
+                if call is None:
+                    raise SystemExit(f"cannot read strace's line in {path.name}: {line[:300]}")
+                argv = [self.decode(a) for a in self.STRING.findall(call[2])]
+                found.append((self.decode(call[1]), argv, call[3] == "0"))
+        return found
 
 
 def verify(exe, ca, *more):
@@ -266,8 +282,8 @@ def signing_case(options):
     password = "pw-" + secrets.token_hex(12)
     p12, password_file = make_test_ca(keys, password)
     dist = options.out
-    with CommandLines() as lines:
-        output = release(options, dist, signing_env(p12, password_file))
+    trace = ExecTrace(options.work / "exec-trace")
+    output = release(options, dist, signing_env(p12, password_file), trace.prefix)
     signed = dist / "vorlane.exe"
 
     verified = verify(signed, keys / "ca.pem")
@@ -309,9 +325,14 @@ def signing_case(options):
                if p.is_file()]
     found = [name for name, data in places if needle in data]
     check(not found, "the password is in no output and no file: %s" % (found or "none"))
-    check(any(b"osslsigncode" in line for line in lines.seen),
-          "osslsigncode's command line was seen while the release ran")
-    check(not any(needle in line for line in lines.seen), "the password is on no command line")
+    calls = trace.calls()
+    signers = [argv for program, argv, ran in calls
+               if ran and Path(program.decode(errors="replace")).name == "osslsigncode"]
+    check(len(signers) == 1 and signers[0][1:2] == [b"sign"],
+          "osslsigncode sign ran once: %d of %d programs run" % (len(signers), len(calls)))
+    shown = [b" ".join(argv).decode(errors="replace") for program, argv, ran in calls
+             if any(needle in arg for arg in [program, *argv])]
+    check(not shown, "the password is on no command line: %s" % (shown or "none"))
 
 
 class TimeStampServer:
