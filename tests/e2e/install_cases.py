@@ -256,8 +256,8 @@ def button_spot(app, preset):
 def press(session, app, preset, how="OK", modality=True):
     """Clicks the preset's button and closes the notice in the given way,
     after checking it (and, with modality, that the window ignores clicks).
-    Returns the number of lines in web.log before."""
-    web = len(session.log())
+    Returns the number of site openings before (all of them checked)."""
+    web = session.site_openings
     session.click(button_spot(app, preset))
     box, main = wait_box(session, app, "the notice")
     check_box(box, main, icon=False)
@@ -398,7 +398,7 @@ def install_while_handler_runs(session):
 
     press(session, app, HIGH_SPEC, modality=False)
     poll("the first handler to start", session.recorders_running)
-    web = len(session.log())
+    web = session.site_openings
     session.click(button_spot(app, DEFAULT))
     box, main = wait_box(session, app, "the second notice")
     check(len(session.recorders_running()) == 1,

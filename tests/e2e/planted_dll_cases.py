@@ -46,7 +46,7 @@ def planted_dlls(session):
     for opened, preset in enumerate(install.PRESETS, 1):
         web = install.press(session, app, preset, modality=False)
         install.check_installed(session, app, folder, preset, opened, web)
-    before = len(session.log())
+    before = session.site_openings
     session.click(e2e.centre(app.control(BANNER)["rect"]))
     e2e.check_site_opening(session.expect_log(before + 1)[before], app)
     e2e.close_and_check(session, app, e2e.close_by_keys("Escape"))

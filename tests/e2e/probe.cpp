@@ -2,11 +2,16 @@
 // and prints them as one JSON object (ASCII only: other characters as \uXXXX).
 //
 //   probe list                       the state now
-//   probe wait COUNT TIMEOUT_MS      prints a line "polling", then polls every
-//                                    millisecond until exactly COUNT windows
+//   probe wait COUNT TIMEOUT_MS      prints a line "polling", then polls until
+//                                    exactly COUNT windows
 //                                    titled "Vorlane" are visible, then prints
 //                                    the state; exit code 1 on time-out
 //   probe hold                       prints "holding" and stays until killed
+//   probe presses                    prints "presses TIME CX CY" (the double-click
+//                                    time and rectangle), then a line
+//                                    "down X Y TIME" for each press of the
+//                                    left button, as the system received it,
+//                                    until killed
 //   probe lock PATH                  opens PATH (created if missing) with share
 //                                    mode 0, prints "locked" (or "failed N"
 //                                    and exits 1) and stays until killed
@@ -19,8 +24,6 @@
 // and "caption", screen points where it answers WM_NCHITTEST with HTCLOSE and
 // HTCAPTION; an icon static control gets "icon", whether it holds an icon),
 // "processes".
-// While waiting, each window titled "Vorlane" gets "first_seen" and
-// "first_visible": when this probe first found it, and first found it visible.
 // Window rectangles are screen coordinates [left, top, right, bottom].
 #include <windows.h>
 
@@ -200,14 +203,7 @@ void describe_control(Json& json, HWND control) {
     json.end('}');
 }
 
-struct Sighting {
-    HWND window;
-    std::uint64_t first_seen;
-    std::uint64_t first_visible;
-};
-
-void describe_window(Json& json, HWND window, const std::vector<Sighting>& sightings,
-                     bool details) {
+void describe_window(Json& json, HWND window, bool details) {
     DWORD pid = 0;
     const DWORD tid = GetWindowThreadProcessId(window, &pid);
     RECT r{}, client{};
@@ -251,13 +247,6 @@ void describe_window(Json& json, HWND window, const std::vector<Sighting>& sight
     json.number(reinterpret_cast<INT_PTR>(gui.hwndActive));
     json.key("foreground");
     json.boolean(GetForegroundWindow() == window);
-    for (const Sighting& s : sightings) {
-        if (s.window != window) continue;
-        json.key("first_seen");
-        json.number(static_cast<long long>(s.first_seen));
-        json.key("first_visible");
-        json.number(static_cast<long long>(s.first_visible));
-    }
     POINT spot{};
     if (details && IsWindowVisible(window)) {
         if (close_box(window, r, &spot)) {
@@ -289,27 +278,9 @@ BOOL CALLBACK collect(HWND window, LPARAM data) {
     return TRUE;
 }
 
-struct Watch {
-    std::vector<Sighting>* sightings;
-    int visible;
-};
-
-BOOL CALLBACK watch(HWND window, LPARAM data) {
-    auto* state = reinterpret_cast<Watch*>(data);
-    if (!titled_vorlane(window)) return TRUE;
-    const bool visible = IsWindowVisible(window);
-    const std::uint64_t time = now();
-    Sighting* found = nullptr;
-    for (Sighting& s : *state->sightings)
-        if (s.window == window) found = &s;
-    if (!found) {
-        state->sightings->push_back({window, time, 0});
-        found = &state->sightings->back();
-    }
-    if (visible) {
-        ++state->visible;
-        if (!found->first_visible) found->first_visible = time;
-    }
+// Counts the visible windows titled "Vorlane".
+BOOL CALLBACK count_visible(HWND window, LPARAM data) {
+    if (titled_vorlane(window) && IsWindowVisible(window)) ++*reinterpret_cast<int*>(data);
     return TRUE;
 }
 
@@ -335,7 +306,7 @@ void describe_processes(Json& json) {
     json.end(']');
 }
 
-void print_state(const std::vector<Sighting>& sightings) {
+void print_state() {
     Json json;
     json.begin('{');
     json.key("now");
@@ -345,8 +316,7 @@ void print_state(const std::vector<Sighting>& sightings) {
     Listing listing;
     EnumWindows(collect, reinterpret_cast<LPARAM>(&listing));
     for (HWND window : listing.windows)
-        describe_window(json, window, sightings,
-                        titled_vorlane(window) || class_name(window) == L"#32770");
+        describe_window(json, window, titled_vorlane(window) || class_name(window) == L"#32770");
     json.end(']');
     json.key("processes");
     describe_processes(json);
@@ -363,24 +333,48 @@ void print_line(const char* text) {
 }
 
 int wait_for(int count, DWORD timeout_ms) {
-    // Tells the caller that polling has begun, so that it can start the
-    // program to be watched without missing its first moments.
+    // Tells the caller that polling has begun.
     print_line("polling\n");
-    std::vector<Sighting> sightings;
     const DWORD start = GetTickCount();
     bool reached = false;
     for (;;) {
-        Watch state{&sightings, 0};
-        EnumWindows(watch, reinterpret_cast<LPARAM>(&state));
-        if (state.visible == count) {
+        int visible = 0;
+        EnumWindows(count_visible, reinterpret_cast<LPARAM>(&visible));
+        if (visible == count) {
             reached = true;
             break;
         }
         if (GetTickCount() - start > timeout_ms) break;
-        Sleep(1);
+        Sleep(10);
     }
-    print_state(sightings);
+    print_state();
     return reached ? 0 : 1;
+}
+
+// Every press of the left button, with the point and the message time that
+// the system judges double-clicks by.
+LRESULT CALLBACK log_press(int code, WPARAM message, LPARAM data) {
+    if (code == HC_ACTION && message == WM_LBUTTONDOWN) {
+        const auto* press = reinterpret_cast<const MSLLHOOKSTRUCT*>(data);
+        char line[64];
+        wsprintfA(line, "down %ld %ld %lu\n", press->pt.x, press->pt.y, press->time);
+        print_line(line);
+    }
+    return CallNextHookEx(nullptr, code, message, data);
+}
+
+int log_presses() {
+    HHOOK hook = SetWindowsHookExW(WH_MOUSE_LL, log_press, GetModuleHandleW(nullptr), 0);
+    if (!hook) return 1;
+    char line[64];
+    wsprintfA(line, "presses %u %d %d\n", GetDoubleClickTime(), GetSystemMetrics(SM_CXDOUBLECLK),
+              GetSystemMetrics(SM_CYDOUBLECLK));
+    print_line(line);
+    MSG message;
+    while (GetMessageW(&message, nullptr, 0, 0) > 0)
+        DispatchMessageW(&message);
+    UnhookWindowsHookEx(hook);
+    return 0;
 }
 
 // Holds a file open without sharing, as another program that has it open
@@ -426,7 +420,7 @@ int main() {
     if (!argv || argc < 2) return 2;
     const std::wstring command = argv[1];
     if (command == L"list") {
-        print_state({});
+        print_state();
         return 0;
     }
     if (command == L"wait" && argc == 4) {
@@ -441,6 +435,7 @@ int main() {
         Sleep(INFINITE);
         return 0;
     }
+    if (command == L"presses") return log_presses();
     if (command == L"lock" && argc == 3) return lock(argv[2]);
     if (command == L"reason" && argc >= 3) return print_reasons(argv + 2, argc - 2);
     return 2;

@@ -55,13 +55,17 @@ std::string to_utf8(const std::wstring& text) {
 }
 
 // Only one writer at a time: the log is opened without write sharing, and a
-// start that finds it busy (another recorder is appending) tries again.
+// start that finds it busy (another recorder is appending, or a case holds it
+// on purpose) tries again. The harness decides how long a case may wait; the
+// bound here, far beyond any case's, only keeps a forgotten recorder from
+// running for ever.
 HANDLE open_log(const wchar_t* path) {
-    for (int attempt = 0; attempt < 1000; ++attempt) {
+    const ULONGLONG give_up = GetTickCount64() + 10 * 60 * 1000;
+    for (;;) {
         HANDLE file = CreateFileW(path, FILE_APPEND_DATA, FILE_SHARE_READ, nullptr, OPEN_ALWAYS,
                                   FILE_ATTRIBUTE_NORMAL, nullptr);
         if (file != INVALID_HANDLE_VALUE) return file;
-        if (GetLastError() != ERROR_SHARING_VIOLATION) break;
+        if (GetLastError() != ERROR_SHARING_VIOLATION || GetTickCount64() > give_up) break;
         Sleep(10);
     }
     return INVALID_HANDLE_VALUE;

@@ -11,8 +11,9 @@ The probe reads windows and processes from inside the Wine session.
     run_e2e.py --exe vorlane.exe --recorder recorder.exe --probe probe.exe \\
                --locale zh_CN.UTF-8 [--work DIR] [--case TEXT]... [--keep]
 
-Prints one PASS or FAIL line per case and "e2e: N passed, M failed"; the exit
-code is 1 if any case failed. A failure report shows what the case did, with
+Prints one PASS, FAIL or SKIP line per case and "e2e: N passed, M failed";
+the exit code is 1 if any case failed, else SKIPPED (77, ctest's
+SKIP_RETURN_CODE) if any case could not run on this machine. A failure report shows what the case did, with
 times (--verbose shows it for every case).
 
 A case is a function of a Session, listed in CASES with its parameters. The
@@ -58,6 +59,9 @@ E2E = "C:\\e2e"
 # The shell turns the program's bare "www." host name into this address.
 SITE = "http://www.vorlane.test"
 
+# What the sessions set as the double-click time (milliseconds).
+DOUBLE_CLICK_MS = 5000
+
 # Seconds: the bound of every wait for something to happen (--poll). Under
 # full-system emulation everything takes several times as long.
 POLL = 10.0
@@ -80,6 +84,10 @@ class Failure(Exception):
 
 class Skipped(Exception):
     """A case that cannot run on this machine (reported as SKIP, not failed)."""
+
+
+# The exit code of a run in which a case could not run and none failed.
+SKIPPED = 77
 
 
 def check(condition, message):
@@ -231,8 +239,8 @@ class Probe:
 
 
 class Watcher(Probe):
-    """A running "probe wait": started before a program so as to see its window
-    from the first moment."""
+    """A running "probe wait": the state once the given number of windows is
+    visible."""
 
     def __init__(self, session, count, timeout):
         self.count = count
@@ -287,6 +295,10 @@ class Session:
         self.started = time.monotonic()
         self.trail = []  # what the case did, with times, for failure reports
         self.probe_reruns = 0
+        # The site openings that the case has checked so far (expect_log):
+        # the next check counts on from here, so an opening that came late
+        # or twice is never taken as the one awaited.
+        self.site_openings = 0
 
     def note(self, text):
         self.trail.append(f"{time.monotonic() - self.started:6.2f} s  {text}")
@@ -312,6 +324,10 @@ class Session:
         # again for the next one. A program that stays for the whole session
         # keeps them up, with the desktop made before the app starts.
         Probe(self, "hold")
+        # The longest double-click time Windows allows: two presses that
+        # xdotool makes 60 ms apart stay one double-click however slowly this
+        # machine (or an emulated one) delivers them.
+        self.reg_add("HKCU\\Control Panel\\Mouse", "DoubleClickSpeed", str(DOUBLE_CLICK_MS))
         self.set_handler("http", "web")
         self.set_handler("https", "web")
         self.note("session ready")
@@ -447,6 +463,8 @@ class Session:
         check(len(entries) == count,
               f"{name}.log has {len(entries)} lines, expected {count}: "
               + " | ".join(e["cmd"] for e in entries))
+        if name == "web":
+            self.site_openings = count
         return entries
 
     # Input
@@ -456,8 +474,19 @@ class Session:
         subprocess.run(["xdotool", *map(str, args)], env=self.env, check=True, timeout=30)
 
     def click(self, point, button=1, repeat=1):
-        self.xdotool("mousemove", point[0], point[1], "click", "--repeat", repeat,
-                     "--delay", 60, button)
+        """Presses the button repeat times at the point. A double-click (the
+        left button, repeat 2 or 3) is checked as the system received it:
+        the first two presses within its double-click time and rectangle."""
+        presses = Probe(self, "presses") if button == 1 and repeat > 1 else None
+        try:
+            self.xdotool("mousemove", point[0], point[1], "click", "--repeat", repeat,
+                         "--delay", 60, button)
+            if presses:
+                check_double_click(presses, point, repeat)
+        finally:
+            if presses:
+                presses.process.kill()
+                presses.process.wait()
 
     def keys(self, app, *keys):
         """Gives the app's window the keyboard focus, then types the keys.
@@ -474,6 +503,24 @@ class Session:
 
 
 # Checks shared by the cases
+
+
+def check_double_click(presses, point, count):
+    """The presses probe saw count presses at the point, the first two of
+    them a double-click by the system's own measures."""
+    def downs():
+        lines = presses.read().decode().splitlines()
+        found = [line.split()[1:] for line in lines if line.startswith("down ")]
+        return len(found) >= count and (lines[0].split()[1:], found)
+    (limit, width, height), found = poll(f"{count} presses", downs)
+    (x0, y0, t0), (x1, y1, t1) = ([int(v) for v in press] for press in found[:2])
+    check(len(found) == count and all([int(x), int(y)] == list(point) for x, y, _ in found),
+          f"the presses were {found}, expected {count} at {point}")
+    apart = (t1 - t0) % 2**32
+    check(int(limit) == DOUBLE_CLICK_MS and apart < int(limit),
+          f"the two presses were {apart} ms apart, the double-click time is {limit} ms")
+    check(abs(x1 - x0) <= int(width) // 2 and abs(y1 - y0) <= int(height) // 2,
+          f"the presses were outside the double-click rectangle ({width}x{height})")
 
 
 def check_started_in_app_folder(entry, app, what):
@@ -509,10 +556,11 @@ def check_layout(window):
 
 def start(session, args=()):
     """Starts a copy and waits for its window. Checks that the copy opened the
-    site exactly once, that the shell had started the browser before the
-    window became visible, the window's place, and the first focus."""
+    site exactly once, the window's place, and the first focus. (That the
+    site is opened before the window shows is checked in-process, where the
+    order can be seen without racing the window.)"""
     running = {a.pid for a in session.apps if a.process.poll() is None}
-    before = len(session.log())
+    before = session.site_openings
     watcher = session.watch(len(running) + 1)
     app = session.launch(args)
     try:
@@ -529,10 +577,6 @@ def start(session, args=()):
 
     entries = session.expect_log(before + 1)
     check_site_opening(entries[before], app)
-    # The recorder's creation time is taken inside the app's ShellExecute;
-    # the probe saw the window visible within a millisecond of its showing.
-    check(int(entries[before]["created"]) < window["first_visible"],
-          "the window was visible before the shell started the browser")
 
     poll("the first focus on button 1", lambda: app.window()["focus_id"] == BUTTON1)
     return app
@@ -540,8 +584,8 @@ def start(session, args=()):
 
 def close_and_check(session, app, close):
     """Closes the app in the given way: it must exit with code 0 after opening
-    the site exactly once more."""
-    before = len(session.log())
+    the site exactly once more than the case has seen so far."""
+    before = session.site_openings
     close(session, app)
     code = app.wait_exit()
     check(code == 0, f"exit code {code}, expected 0")
@@ -739,9 +783,13 @@ def main(all_cases=None):
     parser.add_argument("--work", help="folder for the sessions (default: a new temp folder)")
     parser.add_argument("--case", action="append",
                         help="run only the cases whose name contains this (repeatable)")
+    parser.add_argument("--except", action="append", dest="leave_out", default=[],
+                        help="leave out the cases whose name contains this (repeatable)")
     parser.add_argument("--keep", action="store_true", help="keep each session's prefix")
     parser.add_argument("--verbose", action="store_true", help="show what each case did")
-    parser.add_argument("--budget", type=float, default=480,
+    # A suite of nine cases took 290 s with both cores busy: twice that,
+    # and more, before a case is failed unrun.
+    parser.add_argument("--budget", type=float, default=900,
                         help="seconds after which the cases not yet run fail unrun")
     parser.add_argument("--poll", type=float, default=POLL,
                         help="seconds to wait for anything to happen before failing")
@@ -761,7 +809,8 @@ def main(all_cases=None):
 
     suite = Suite(options)
     all_cases = CASES if all_cases is None else all_cases
-    cases = [c for c in all_cases if not options.case or any(t in c[0] for t in options.case)]
+    cases = [c for c in all_cases if (not options.case or any(t in c[0] for t in options.case))
+             and not any(t in c[0] for t in options.leave_out)]
     if not cases:
         print(f"e2e: no case's name contains any of {options.case}")
         return 1
@@ -827,7 +876,7 @@ def main(all_cases=None):
     print(f"e2e: {options.locale}, {len(cases)} cases in {time.monotonic() - suite_start:.0f} s")
     print(f"e2e: {passed} passed, {failed} failed"
           + (f", {skipped} skipped" if skipped else ""))
-    return 1 if failed else 0
+    return 1 if failed else SKIPPED if skipped else 0
 
 
 if __name__ == "__main__":
