@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Writes a release folder's SHA256SUMS and its zip.
 
-    dist_archive.py --dist DIR --unsigned EXE
+    archive.py --dist DIR --unsigned EXE
 
 SHA256SUMS (the format of sha256sum) lists the files of DIR, and under the
 name vorlane-unsigned.exe the unsigned exe: the file that removing a

@@ -1,21 +1,30 @@
 #!/usr/bin/env python3
 """What set-up and in-debian take from a machine's apt configuration, for
 configurations that machines have; apt reads each fixture folder through a
-configuration file of its own (APT_CONFIG).
+configuration file of its own (APT_CONFIG), with its cache and state in a
+scratch folder: the machine's own apt files stay as they are.
 
 - scripts/debian/mirror, where Debian's archive and security archive are:
   the deb822 form with several entries (one of them disabled), the one-line
   form with options, commented and stray entries, other vendors'
-  repositories before Debian's, and none of Debian's at all (sources/CASE;
-  a case's lists/ folder holds the Release files apt would have after an
-  update).
-- scripts/debian/acquire, the settings a root may take over: a proxy and how
-  the mirror is checked, but no hook and no package's index targets
+  repositories before Debian's, none of Debian's at all, a DVD install's
+  cdrom entry before the network mirror, a cloud image's mirror+file lists,
+  a local file: mirror and an https one (sources/CASE; a case's lists/
+  folder holds the Release files apt would have after an update), for
+  set-up and (--network) for in-debian's roots.
+- scripts/debian/acquire, the settings a root may take over: a proxy with
+  its per-host exceptions and how the mirror is checked, but no hook, no
+  package's index targets, no setting that names a file of the machine; a
+  proxy that a program finds (auto-apt-proxy) as the address it gives
   (conf/CASE, as apt.conf.d).
+
+The fixtures are copied to the scratch folder first, @DEBIAN@ in them
+standing for the copy of this folder (apt wants absolute paths).
 
 Usage: apt_cases.py REPO
 """
 import os
+import shutil
 import subprocess
 import sys
 import tempfile
@@ -23,67 +32,117 @@ from pathlib import Path
 
 HERE = Path(__file__).resolve().parent
 
-# case, VORLANE_DEBIAN_MIRROR, expected exit code, expected output (or a
-# phrase of the error message).
+# case, mirror's arguments, VORLANE_DEBIAN_MIRROR, expected exit code,
+# expected output (or a phrase of the error message).
 CASES = [
-    ("deb822", None, 0,
+    ("deb822", [], None, 0,
      "archive http://127.0.0.1:3142/debian\nsecurity http://127.0.0.1:3142/debian-security\n"),
-    ("one-line", None, 0,
+    ("one-line", [], None, 0,
      "archive http://mirror.example.net/debian\nsecurity http://security.example.net/debian-security\n"),
-    ("commented", None, 0, "archive http://new.example.net/debian\n"),
-    ("vendor", None, 0,
+    ("commented", [], None, 0, "archive http://new.example.net/debian\n"),
+    ("vendor", [], None, 0,
      "archive http://ftp.example.org/debian\nsecurity http://ftp.example.org/debian-security\n"),
-    ("no-debian", None, 1, "set VORLANE_DEBIAN_MIRROR"),
-    ("no-debian", "http://127.0.0.1:3142/debian", 0, "archive http://127.0.0.1:3142/debian\n"),
-    ("deb822", "http://127.0.0.1:8000/debian", 0,
+    ("no-debian", [], None, 1, "set VORLANE_DEBIAN_MIRROR"),
+    ("no-debian", [], "http://127.0.0.1:3142/debian", 0, "archive http://127.0.0.1:3142/debian\n"),
+    ("deb822", [], "http://127.0.0.1:8000/debian", 0,
      "archive http://127.0.0.1:8000/debian\nsecurity http://127.0.0.1:3142/debian-security\n"),
+    # Never the disc, which no other list can name (its URI has blanks).
+    ("dvd", [], None, 0,
+     "archive http://dvd.example.net/debian\nsecurity http://security.debian.example/debian-security\n"),
+    ("dvd", ["--network"], None, 0,
+     "archive http://dvd.example.net/debian\nsecurity http://security.debian.example/debian-security\n"),
+    # A mirror list's first URI that the reader can use.
+    ("cloud", [], None, 0,
+     "archive file:/srv/unused/debian\nsecurity https://cloud.example.net/debian-security\n"),
+    ("cloud", ["--network"], None, 0,
+     "archive https://cloud.example.net/debian\nsecurity https://cloud.example.net/debian-security\n"),
+    # A local mirror serves this machine's apt, but no root.
+    ("file-mirror", [], None, 0, "archive file:/srv/mirror/debian\n"),
+    ("file-mirror", ["--network"], None, 1, "set VORLANE_DEBIAN_MIRROR"),
+    ("file-mirror", ["--network"], "http://127.0.0.1:3142/debian", 0,
+     "archive http://127.0.0.1:3142/debian\n"),
+    ("https", ["--network"], None, 0,
+     "archive https://deb.example.org/debian\nsecurity https://deb.example.org/debian-security\n"),
 ]
 
 
-def run_case(repo, scratch, case, override):
-    fixture = HERE / "sources" / case
+def copy_fixtures(scratch):
+    """This folder's fixtures in scratch/debian, @DEBIAN@ made that path."""
+    copy = scratch / "debian"
+    shutil.copytree(HERE, copy, ignore=shutil.ignore_patterns("__pycache__", "*.py"))
+    for path in copy.rglob("*"):
+        if path.is_file() and not path.is_symlink():
+            text = path.read_bytes()
+            if b"@DEBIAN@" in text:
+                path.write_bytes(text.replace(b"@DEBIAN@", str(copy).encode()))
+    return copy
+
+
+def scratch_config(scratch, name, settings):
+    """An APT_CONFIG file whose cache and state are scratch folders."""
+    state = scratch / f"state-{name}"
+    (state / "cache").mkdir(parents=True, exist_ok=True)
+    (state / "parts").mkdir(exist_ok=True)
+    config = scratch / f"{name}.conf"
+    config.write_text(
+        f'Dir::Etc::Parts "{state / "parts"}";\n'
+        f'Dir::State "{state}";\n'
+        f'Dir::Cache "{state / "cache"}";\n' + settings)
+    return config
+
+
+def run_case(repo, scratch, fixtures, case, args, override):
+    fixture = fixtures / "sources" / case
     lists = fixture / "lists"
     if not lists.is_dir():
         lists = scratch / "empty-lists"
         lists.mkdir(exist_ok=True)
-    (scratch / "parts").mkdir(exist_ok=True)
-    config = scratch / f"{case}.conf"
-    config.write_text(
+    config = scratch_config(scratch, case, (
         f'Dir::Etc::SourceList "{fixture / "sources.list"}";\n'
         f'Dir::Etc::SourceParts "{fixture / "sources.list.d"}";\n'
-        f'Dir::Etc::Parts "{scratch / "parts"}";\n'
-        f'Dir::State::Lists "{lists}";\n')
+        f'Dir::State::Lists "{lists}";\n'))
     env = {k: v for k, v in os.environ.items() if k != "VORLANE_DEBIAN_MIRROR"}
     env["APT_CONFIG"] = str(config)
     if override:
         env["VORLANE_DEBIAN_MIRROR"] = override
-    return subprocess.run([str(repo / "scripts" / "debian" / "mirror")], env=env,
+    return subprocess.run([str(repo / "scripts" / "debian" / "mirror"), *args], env=env,
                           capture_output=True, text=True)
 
 
-# conf/CASE, and the Acquire settings expected of it, in any order.
+# conf/CASE, the Acquire settings expected of it, in any order, and a phrase
+# expected on stderr.
 ACQUIRE_CASES = [
     ("host", {'Acquire::http::Proxy "http://127.0.0.1:3142";',
-              'Acquire::Check-Valid-Until "false";', 'Acquire::Check-Date "false";'}),
-    ("hooks-only", set()),
+              'Acquire::Check-Valid-Until "false";', 'Acquire::Check-Date "false";'}, ""),
+    ("hooks-only", set(), ""),
+    ("proxy-exceptions", {'Acquire::http::Proxy "http://proxy.example.net:3128";',
+                          'Acquire::http::Proxy::deb.example.org "DIRECT";',
+                          'Acquire::https::Proxy "http://proxy.example.net:3128";',
+                          'Acquire::Retries "3";', 'Acquire::http::Timeout "20";'}, ""),
+    ("files", {'Acquire::GzipIndexes "true";'}, ""),
+    ("auto-apt-proxy", {'Acquire::http::Proxy "http://127.0.0.1:9999";'}, "passed on"),
+    ("auto-apt-proxy-gone", set(), "the root goes direct"),
 ]
 
 
-def run_acquire(repo, scratch, case):
-    config = scratch / f"conf-{case}.conf"
-    config.write_text(f'Dir::Etc::Main "/dev/null";\nDir::Etc::Parts "{HERE / "conf" / case}";\n')
+def run_acquire(repo, scratch, fixtures, case):
+    config = scratch_config(scratch, f"conf-{case}", (
+        f'Dir::Etc::Main "/dev/null";\nDir::Etc::Parts "{fixtures / "conf" / case}";\n'))
     env = dict(os.environ, APT_CONFIG=str(config))
-    return subprocess.run([str(repo / "scripts" / "debian" / "acquire")], env=env,
-                          capture_output=True, text=True)
+    return subprocess.run([str(repo / "scripts" / "debian" / "acquire"),
+                           "http://127.0.0.1:3142/debian"], env=env, capture_output=True, text=True)
 
 
 def main():
     repo = Path(sys.argv[1]).resolve()
     failures = 0
     with tempfile.TemporaryDirectory() as scratch:
-        for case, override, code, expected in CASES:
-            result = run_case(repo, Path(scratch), case, override)
-            name = case + (f" with VORLANE_DEBIAN_MIRROR={override}" if override else "")
+        scratch = Path(scratch)
+        fixtures = copy_fixtures(scratch)
+        for case, args, override, code, expected in CASES:
+            result = run_case(repo, scratch, fixtures, case, args, override)
+            name = " ".join([case, *args]) + (
+                f" with VORLANE_DEBIAN_MIRROR={override}" if override else "")
             if code == 0:
                 ok = result.returncode == 0 and result.stdout == expected
             else:
@@ -93,10 +152,10 @@ def main():
                 failures += 1
                 print(f"  expected exit {code}, {expected!r}\n  got exit {result.returncode},"
                       f" stdout {result.stdout!r}, stderr {result.stderr!r}")
-        for case, expected in ACQUIRE_CASES:
-            result = run_acquire(repo, Path(scratch), case)
+        for case, expected, said in ACQUIRE_CASES:
+            result = run_acquire(repo, scratch, fixtures, case)
             got = set(result.stdout.splitlines())
-            ok = result.returncode == 0 and got == expected
+            ok = result.returncode == 0 and got == expected and said in result.stderr
             print(f"{'ok  ' if ok else 'FAIL'} acquire settings of {case}")
             if not ok:
                 failures += 1
