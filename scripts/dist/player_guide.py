@@ -7,15 +7,19 @@ key that the backup holds, come from the preset tables (the output of
 scripts/dist/preset_summary.cpp); the button captions, file names and messages
 from platform/texts.h, so that the text says what the exe does.
 
-    player_guide.py --source ROOT --summary PRESETS.tsv --out 使用说明.txt
+    player_guide.py --source ROOT --summary PRESETS.tsv --out 使用说明.txt [--scripts DIR]
+
+With --scripts, the backup and full-restore scripts that the guide sends
+players to (scripts/dist/player_scripts.py) go into DIR, for the same key.
 
 UTF-8 with a byte-order mark and CR LF line ends: Notepad of Windows 7 takes
 a file without the mark for the ANSI code page, and shows a file with bare
 LF line ends as one long line. It does not wrap lines either, so lines are
 kept short by hand.
 
-The commands the player types stand on lines of their own, indented by four
-blanks; tests/release/guide_roundtrip.py runs them as they are written here.
+The few commands the player types stand on lines of their own, indented by
+four blanks, at most 60 characters; tests/release/guide_roundtrip.py checks
+that and runs the restore line as written here.
 """
 import argparse
 import re
@@ -179,59 +183,41 @@ def backup_section(root, default):
     added = "、".join(name for path, entries in default["keys"] if path == where
                      for _, name, _ in entries)
     backup_script, restore_script = player_scripts.BACKUP_SCRIPT, player_scripts.RESTORE_SCRIPT
+    said = {name: getattr(player_scripts, name).removeprefix("结果：")
+            for name in ("BACKUP_MADE", "BACKUP_KEPT", "BACKUP_EMPTY", "BACKUP_FAILED")}
     return [
         "二、导入之前：先备份现在的设置",
-        "两个预设导入后，都会用预设里的值替换注册表中原有的值（第四部分列出了每一个值）。",
-        "两个预设写入的值全都在下面这一项之下：",
+        "两个预设写入的值全都在下面这一项之下，导入后会替换其中原有的值（第四部分列出了每一个值）：",
         f"  {root}",
-        "第一次导入之前，请先把这一项整个保存成一个备份文件。以后每次使用 Vorlane 都照做这几步：",
-        "已经有备份文件时，备份什么也不改，第一次导入之前的备份一直保留。",
-        "1. 关闭游戏。",
-        f"2. 在 vorlane.exe 所在的文件夹中双击「{backup_script}」",
-        f"   （不显示扩展名时，它叫“{backup_script.removesuffix('.cmd')}”，类型是“Windows 命令脚本”）。",
-        "   不要选“以管理员身份运行”。第一次打开时 Windows 可能先显示安全警告，见第六部分第 1 条。",
-        "3. 打开的黑色窗口中，以“结果：”开头的一行写着发生了什么：",
-        f"   - “{player_scripts.BACKUP_MADE.removeprefix('结果：')}”：备份好了。",
-        f"   - “{player_scripts.BACKUP_KEPT.removeprefix('结果：')}”：",
-        "     备份文件是你以前（第一次导入之前）做的，一直保留。",
-        f"   - “{player_scripts.BACKUP_EMPTY.removeprefix('结果：')}”：",
-        "     这台电脑上还没有要备份的值。空的备份表示导入前什么也没有；恢复它不会改变任何值。",
-        f"   - “{player_scripts.BACKUP_FAILED.removeprefix('结果：')}”：",
-        "     不要导入预设。按第六部分第 7 条处理后，再双击一次。",
-        "   前三种情况都可以接着导入。看完后按任意键，窗口就会关闭。",
-        f"   备份文件是你的用户文件夹中的 {backup_file}：",
-        "   按 Win+R，输入 %USERPROFILE% 并回车，打开的文件夹里就有它",
-        f"   （不显示扩展名时，它叫 {backup_file.removesuffix('.reg')}，类型是“注册表项”）。",
-        "注意：",
-        "- 备份要在第一次点击 Vorlane 的按钮之前做。请保留这个文件，不要删除、改名或移走：",
-        "  有了它，备份就不会再做一次。",
-        f"- 如果你自己移走了它，下次双击「{backup_script}」会做一个新的备份。新的备份保存的",
-        "  是那时这一项下的全部内容：已经导入过预设的，其中既有预设写入的值，也有你自己仍然",
-        "  留着的值，已经不是第一次导入之前的设置了。",
-        "- 备份只保存上面这一项和它下面的内容。",
+        "每次使用 Vorlane 之前都先备份：关闭游戏，在 vorlane.exe 所在的文件夹中",
+        f"双击「{backup_script}」（不显示扩展名时，它叫“{backup_script.removesuffix('.cmd')}”）。",
+        "不要选“以管理员身份运行”。Windows 显示安全警告时，见第六部分第 1 条。",
+        "打开的窗口中，以“结果：”开头的一行写着发生了什么，看完后按任意键关闭窗口：",
+        f"- “{said['BACKUP_MADE']}”：可以导入了。",
+        f"- “{said['BACKUP_KEPT']}”：",
+        "  第一次导入之前做的备份一直保留，可以导入。",
+        f"- “{said['BACKUP_EMPTY']}”：",
+        "  没有要备份的值，空的备份表示导入前什么也没有，可以导入。",
+        f"- “{said['BACKUP_FAILED']}”：不要导入，先看第六部分第 7 条。",
+        f"备份文件是用户文件夹中的 {backup_file}（按 Win+R，输入 %USERPROFILE% 并回车，",
+        "就会打开用户文件夹）。请保留它，不要删除、改名或移走：移走之后再备份，",
+        "保存的就已经是导入预设之后的设置了。",
         "",
         "恢复备份",
-        f"先关闭游戏，然后在用户文件夹中双击 {backup_file}，注册表编辑器询问是否继续时点“是”",
-        "（和导入预设一样）。恢复会把备份里的每一个值按原样写回去。",
-        "双击打不开它时（第六部分第 4 条），在命令提示符窗口中运行下面这一行，显示“操作成功完成”即可：",
+        f"关闭游戏，在用户文件夹中双击 {backup_file}，注册表编辑器询问是否继续时点“是”。",
+        "双击打不开它时（第六部分第 4 条），在命令提示符中运行：",
         f'{COMMAND}reg import "%USERPROFILE%\\{backup_file}"',
+        "恢复只添加或替换值，不删除：预设添加了、而备份里原来没有的值仍然留着，",
+        f"例如原来没有 {last(where)} 项时，默认预设写入的 {last(where)} 项和其中的 {added}。",
         "",
-        "恢复做不到的事，以及完全回到导入前的状态",
-        "导入和恢复都只会添加或替换值，不会删除。预设添加了、而备份里原来没有的值，恢复之后",
-        f"仍然留在注册表中：例如原来没有 {last(where)} 项时，默认预设写入的 {last(where)} 项"
-        f"和其中的 {added}。",
-        "想完全回到导入前的状态，先删除游戏的这一项，再恢复备份：",
-        f"1. 关闭游戏。在 vorlane.exe 所在的文件夹中双击「{restore_script}」。",
-        f"2. 它先确认用户文件夹中有 {backup_file}；没有时什么也不删除。",
-        "3. 它写出要删除的注册表项，问你是否删除：",
-        f"     {root}",
-        f"   只删除 {game} 这一项和它下面的内容，{maker} 中其他游戏的设置不受影响。",
-        "   输入 y 并按回车，它就删除这一项，再导入备份；直接按回车，什么也不会改变。",
-        "4. 备份文件是空的时，它会先说明这一点，再问一次。第一次备份时显示“还没有游戏的设置”的，",
-        "   备份本来就是空的：继续之后就和导入前一样（最多留下一个空的",
-        f"   {maker} 项）。以前用旧版说明中的命令做备份、没有看到“操作成功完成”的，",
-        "   空的备份可能是备份失败留下的，不是你原来的设置：这时直接按回车取消。",
-        "5. 以“结果：”开头的一行写着发生了什么，看完后按任意键关闭窗口。",
+        "完全回到导入前的状态",
+        f"关闭游戏，双击「{restore_script}」。它先确认有备份文件，再写出要删除的注册表项：",
+        f"  {root}",
+        f"（只有 {game} 这一项和它下面的内容，{maker} 中其他游戏的设置不受影响），问你是否删除：",
+        "输入 y 并按回车，它就删除这一项，再导入备份；直接按回车，什么也不改变。",
+        "备份是空的时，它会先提醒你，再问一次：第一次备份时显示“还没有游戏的设置”的，可以继续",
+        f"（删除之后和导入前一样，最多留下一个空的 {maker} 项）；用旧版说明中的命令做的",
+        "空备份可能是备份失败留下的，不是你原来的设置：这时直接按回车取消。",
         "",
     ]
 
@@ -252,8 +238,8 @@ def trouble_section(texts):
         "2. 以管理员身份运行时，Windows 询问是否允许此应用对你的设备进行更改：点“是”。",
         "   如果这个对话框要你输入另一个账户（例如管理员账户）的密码，说明你登录的是标准账户。",
         "   这时点“否”，不要输入密码：用另一个账户的密码运行的 Vorlane 和它打开的注册表编辑器",
-        "   属于那个账户，预设会导入那个账户的 HKEY_CURRENT_USER，不是你自己的；而你在命令",
-        "   双击备份脚本做的备份保存的是你自己的设置。请改用下面两种方法中的一种：",
+        "   属于那个账户，预设会导入那个账户的 HKEY_CURRENT_USER，不是你自己的；而你双击",
+        "   备份脚本做的备份保存的是你自己的设置。请改用下面两种方法中的一种：",
         "   (1) 不选“以管理员身份运行”，直接双击 vorlane.exe。注册表编辑器这时以你自己的身份运行，",
         "       预设导入你自己的设置（导入 HKEY_CURRENT_USER 不需要管理员权限）。标准账户打开",
         "       注册表编辑器时一般不会要密码；如果它也要另一个账户的密码，点“否”，改用方法 (2)。",
@@ -277,7 +263,8 @@ def trouble_section(texts):
         "   右下角的通知区域），Vorlane 是以管理员身份运行的（标准账户按第 2 条直接双击运行），",
         "   安全软件没有拦截，然后再点一次按钮。仍然出错时，导入可能只完成了一部分：",
         "   按第二部分恢复备份。",
-        f"7. 「{player_scripts.BACKUP_SCRIPT}」显示“{player_scripts.BACKUP_FAILED.removeprefix('结果：')}”：",
+        f"7. 「{player_scripts.BACKUP_SCRIPT}」显示"
+        f"“{player_scripts.BACKUP_FAILED.removeprefix('结果：')}”：",
         "   这时不要导入预设。多半是安全软件拦截了注册表工具 reg.exe 或这个脚本：在安全软件中",
         "   允许它，然后再双击一次。仍然失败时，窗口中“结果：”上面的几行写着 Windows 给出的原因。",
         "",
@@ -301,7 +288,7 @@ def guide(texts, presets):
     lines += [
         "三、使用方法",
         "1. 先关闭游戏。游戏运行时导入的设置可能被游戏覆盖。",
-        f"2. 按第二部分双击「{player_scripts.BACKUP_SCRIPT}」，显示的结果不是备份失败时再继续。",
+        f"2. 双击「{player_scripts.BACKUP_SCRIPT}」（第二部分），不是备份失败时再继续。",
         "3. 右键单击 vorlane.exe，选择“以管理员身份运行”。",
         "   如果 Windows 这时要你输入另一个账户的密码，不要输入，先看第六部分第 2 条。",
         "4. 点击窗口中的一个预设按钮（见第四部分），看完提示后点“确定”。",
@@ -320,8 +307,7 @@ def guide(texts, presets):
     lines += [
         "",
         "五、想换回原来的设置",
-        "按第二部分的“恢复备份”双击备份文件；想完全回到导入前的状态，",
-        f"双击「{player_scripts.RESTORE_SCRIPT}」（见第二部分）。",
+        f"见第二部分：双击备份文件，或者双击「{player_scripts.RESTORE_SCRIPT}」。",
         "",
     ]
     lines += trouble_section(texts)

@@ -233,7 +233,8 @@ def check_script_bytes(release):
                               ASK_DELETE, CLOSE]}
     for name, wanted in texts.items():
         data = (release.folder / name).read_bytes()
-        check(data.startswith(b"@chcp 936 >nul\r\n"), f"{name} starts by switching to code page 936")
+        check(data.startswith(b"@chcp 936 >nul\r\n"),
+              f"{name} starts by switching to code page 936")
         check(b"\n" not in data.replace(b"\r\n", b"") and b"\r" not in data.replace(b"\r\n", b""),
               f"{name}: CR LF line ends only")
         missing = [text for text in wanted if text.encode("cp936") not in data]
