@@ -444,7 +444,11 @@ def hand_set(prefix, release):
     left = {where for where in restored if where not in start_values and where[0].startswith(GAME)}
     check(left == added, f"after the restore, only the presets' values the backup lacked remain: "
                          f"{sorted(left ^ added)[:6] or len(left)}")
-    check(prefix.regedit(windows_path(BACKUP)) == 0, "the backup double-clicked (regedit)")
+    # The other way back: the backup double-clicked, after a preset again.
+    check(prefix.regedit(windows_path(GOLDEN / "high_config.reg")) == 0,
+          "the high-spec preset imported again")
+    check(values(prefix.keys(GAME)) != restored, "the preset changed the restored values")
+    check(prefix.regedit(BACKUP) == 0, "the backup double-clicked (regedit)")
     compare("restored by a double click", start_values, values(prefix.keys(GAME)))
     compare("beside the game, after the restores", beside, values(prefix.keys(MAKER), outside=GAME))
 
