@@ -7,20 +7,26 @@ key that the backup holds, come from the preset tables (the output of
 scripts/dist/preset_summary.cpp); the button captions, file names and messages
 from platform/texts.h, so that the text says what the exe does.
 
-    player_guide.py --source ROOT --summary PRESETS.tsv --out 使用说明.txt
+    player_guide.py --source ROOT --summary PRESETS.tsv --out 使用说明.txt [--scripts DIR]
+
+With --scripts, the backup and full-restore scripts that the guide sends
+players to (scripts/dist/player_scripts.py) go into DIR, for the same key.
 
 UTF-8 with a byte-order mark and CR LF line ends: Notepad of Windows 7 takes
 a file without the mark for the ANSI code page, and shows a file with bare
 LF line ends as one long line. It does not wrap lines either, so lines are
 kept short by hand.
 
-The commands the player types stand on lines of their own, indented by four
-blanks; tests/release/guide_roundtrip.py runs them as they are written here.
+The few commands the player types stand on lines of their own, indented by
+four blanks, at most 60 characters; tests/release/guide_roundtrip.py checks
+that and runs the restore line as written here.
 """
 import argparse
 import re
 import sys
 from pathlib import Path
+
+import player_scripts
 
 WHEEL = {"jump": "跳", "crouch": "蹲"}
 COMMAND = "    "  # a command line's indent
@@ -161,86 +167,57 @@ def default_lines(preset, button, settings_key):
     ] + value_lines(preset)
 
 
-def backup_command(root, backup):
-    """The backup line: it writes the backup only while there is none, so
-    the file keeps what the game's key held before the first import however
-    often the player goes through the steps. Where the key does not exist yet
-    it leaves a backup that holds nothing (a bare REGEDIT4 header, which
-    reg import and regedit take as a file without keys): that too is the state
-    before the first import, and a later pass must not replace it with what a
-    preset wrote. The second test is of the file again, not of reg's exit
-    code: Wine 8's cmd runs the right side of || whatever the left returned.
-    cmd reads `if ... A & B` as one condition over both, and the line means
-    the same read either way. No /y: should the file exist after all, reg
-    asks before it overwrites."""
-    exists = f'if not exist "{backup}"'
-    return (f'{COMMAND}{exists} reg export "{root}" "{backup}"'
-            f' & {exists} echo REGEDIT4> "{backup}"')
+def backup_name(root):
+    """The backup's file name in the player's profile folder."""
+    return last(root) + "-backup.reg"
 
 
-def backup_section(root, backup_name, default):
+def backup_section(root, default):
     """Backing up the game's key before an import, restoring it, and going
-    back to exactly the state before. default: the default preset, whose
-    keys a restore cannot take away where the backup had none."""
-    backup = f"%USERPROFILE%\\{backup_name}"
+    back to exactly the state before, with the scripts of
+    scripts/dist/player_scripts.py. default: the default preset, whose keys a
+    restore cannot take away where the backup had none."""
+    backup_file = backup_name(root)
     game, maker = last(root), last(root.rsplit("\\", 1)[0])
     where, _ = binary_value(default)
     added = "、".join(name for path, entries in default["keys"] if path == where
                      for _, name, _ in entries)
+    backup_script, restore_script = player_scripts.BACKUP_SCRIPT, player_scripts.RESTORE_SCRIPT
+    said = {name: getattr(player_scripts, name).removeprefix("结果：")
+            for name in ("BACKUP_MADE", "BACKUP_KEPT", "BACKUP_EMPTY", "BACKUP_FAILED")}
     return [
         "二、导入之前：先备份现在的设置",
-        "两个预设导入后，都会用预设里的值替换注册表中原有的值（第四部分列出了每一个值）。",
-        "两个预设写入的值全都在下面这一项之下：",
+        "两个预设写入的值全都在下面这一项之下，导入后会替换其中原有的值（第四部分列出了每一个值）：",
         f"  {root}",
-        "第一次导入之前，请先把这一项整个保存成一个备份文件。以后每次使用 Vorlane 都照做这几步：",
-        "已经有备份文件时，这条命令什么也不做，第一次导入之前的备份不会被替换。",
-        "1. 关闭游戏。",
-        "2. 按键盘上的 Win+R，输入 cmd，按回车，打开“命令提示符”窗口（不需要以管理员身份运行）。",
-        "3. 复制下面这一整行（包括引号）。这一行很长：在这一行上单击，按 Home 键，",
-        "   再按 Shift+End 选中整行，按 Ctrl+C 复制。然后在命令提示符窗口中单击右键粘贴，再按回车",
-        "   （Windows 7 中单击右键会弹出菜单，请选择其中的“粘贴”；Windows 10、11 也可以按 Ctrl+V）：",
-        backup_command(root, backup),
-        "4. 看窗口中显示的内容：",
-        "   - 显示“操作成功完成”：备份好了。",
-        "   - 显示找不到指定的注册表项：这台电脑上还没有游戏的设置，没有要备份的值。",
-        "     命令这时写下一个空的备份文件，表示导入前什么也没有；恢复它不会改变任何值。",
-        "   - 什么也没有显示：备份文件已经存在，是你以前（第一次导入之前）做的，这次没有改动它。",
-        "   这三种情况都可以接着导入。",
-        f"   备份文件是你的用户文件夹中的 {backup_name}：",
-        "   按 Win+R，输入 %USERPROFILE% 并回车，打开的文件夹里就有它",
-        f"   （不显示扩展名时，它叫 {backup_name.removesuffix('.reg')}，类型是“注册表项”）。",
-        "注意：",
-        "- 备份要在第一次点击 Vorlane 的按钮之前做。请保留这个文件，不要删除、改名或移走：",
-        "  有了它，第二部分的命令就不再备份。",
-        "- 如果你自己移走了它，下次运行这条命令会做一个新的备份。新的备份保存的是那时这一项下的",
-        "  全部内容：已经导入过预设的，其中既有预设写入的值，也有你自己仍然留着的值，",
-        "  已经不是第一次导入之前的设置了。",
-        "- 备份只保存上面这一项和它下面的内容。",
+        "每次使用 Vorlane 之前都先备份：关闭游戏，在 vorlane.exe 所在的文件夹中",
+        f"双击「{backup_script}」（不显示扩展名时，它叫“{backup_script.removesuffix('.cmd')}”）。",
+        "不要选“以管理员身份运行”。Windows 显示安全警告时，见第六部分第 1 条。",
+        "打开的窗口中，以“结果：”开头的一行写着发生了什么，看完后按任意键关闭窗口：",
+        f"- “{said['BACKUP_MADE']}”：可以导入了。",
+        f"- “{said['BACKUP_KEPT']}”：",
+        "  第一次导入之前做的备份一直保留，可以导入。",
+        f"- “{said['BACKUP_EMPTY']}”：",
+        "  没有要备份的值，空的备份表示导入前什么也没有，可以导入。",
+        f"- “{said['BACKUP_FAILED']}”：不要导入，先看第六部分第 7 条。",
+        f"备份文件是用户文件夹中的 {backup_file}（按 Win+R，输入 %USERPROFILE% 并回车，",
+        "就会打开用户文件夹）。请保留它，不要删除、改名或移走：移走之后再备份，",
+        "保存的就已经是导入预设之后的设置了。",
         "",
         "恢复备份",
-        "先关闭游戏，然后用下面两种方法中的一种：",
-        f"- 在用户文件夹中双击 {backup_name}，注册表编辑器询问是否继续时点“是”（和导入预设一样）；",
-        "- 或者在命令提示符窗口中运行下面这一行，显示“操作成功完成”即可：",
-        f'{COMMAND}reg import "{backup}"',
-        "恢复会把备份里的每一个值按原样写回去。",
+        f"关闭游戏，在用户文件夹中双击 {backup_file}，注册表编辑器询问是否继续时点“是”。",
+        "双击打不开它时（第六部分第 4 条），在命令提示符中运行：",
+        f'{COMMAND}reg import "%USERPROFILE%\\{backup_file}"',
+        "恢复只添加或替换值，不删除：预设添加了、而备份里原来没有的值仍然留着，",
+        f"例如原来没有 {last(where)} 项时，默认预设写入的 {last(where)} 项和其中的 {added}。",
         "",
-        "恢复做不到的事，以及完全回到导入前的状态",
-        "导入和恢复都只会添加或替换值，不会删除。预设添加了、而备份里原来没有的值，恢复之后",
-        f"仍然留在注册表中：例如原来没有 {last(where)} 项时，默认预设写入的 {last(where)} 项"
-        f"和其中的 {added}。",
-        "想完全回到导入前的状态，先删除游戏的这一项，再恢复备份：",
-        f"1. 关闭游戏。确认用户文件夹中有 {backup_name}（第二部分的命令写下的）。",
-        "   没有备份文件时不要删除。",
-        "2. 在命令提示符窗口中运行下面这一行（请复制粘贴，不要手打）：",
-        f'{COMMAND}reg delete "{root}"',
-        "3. 命令会先询问是否永久删除，问题里写着要删除的项。只有写的正是",
-        f"     {root}",
-        f"   时，才输入 y 并按回车。写的是别的项（例如少了最后的 \\{game}），",
-        "   就输入 n 并按回车，什么也不会删除。",
-        f"   这条命令只删除 {game} 这一项和它下面的内容，{maker} 中其他游戏的设置不受影响。",
-        f"4. 按上面的“恢复备份”导入 {backup_name}。",
-        "   第一次备份时显示找不到这一项的，备份是空的：恢复它什么也不写，删除之后就和导入前",
-        f"   一样（最多留下一个空的 {maker} 项，里面什么也没有）。",
+        "完全回到导入前的状态",
+        f"关闭游戏，双击「{restore_script}」。它先确认有备份文件，再写出要删除的注册表项：",
+        f"  {root}",
+        f"（只有 {game} 这一项和它下面的内容，{maker} 中其他游戏的设置不受影响），问你是否删除：",
+        "输入 y 并按回车，它就删除这一项，再导入备份；直接按回车，什么也不改变。",
+        "备份是空的时，它会先提醒你，再问一次：第一次备份时显示“还没有游戏的设置”的，可以继续",
+        f"（删除之后和导入前一样，最多留下一个空的 {maker} 项）；用旧版说明中的命令做的",
+        "空备份可能是备份失败留下的，不是你原来的设置：这时直接按回车取消。",
         "",
     ]
 
@@ -253,15 +230,16 @@ def trouble_section(texts):
     return [
         "六、出了问题怎么办",
         "1. 下载或运行时，Windows 显示“Windows 已保护你的电脑”（SmartScreen），或浏览器说这个",
-        "   文件不常被下载：没有数字签名、下载的人还不多的程序常会这样。先按第七部分核对",
-        "   SHA-256，完全相同时点“更多信息”，再点“仍要运行”（浏览器中选择“保留”）；",
-        "   不相同时不要运行。Windows 7 显示“打开文件 - 安全警告”、发布者为“未知发布者”时",
-        "   也一样：核对无误后点“运行”。",
+        "   文件不常被下载：没有数字签名、下载的人还不多的程序常会这样。双击两个 .cmd 文件时也会",
+        "   这样（.cmd 文件不能带数字签名）。先按第七部分核对 SHA-256，完全相同时点“更多信息”，",
+        "   再点“仍要运行”（浏览器中选择“保留”）；不相同时不要运行。",
+        "   Windows 7 显示“打开文件 - 安全警告”、发布者为“未知发布者”时也一样：核对无误后，",
+        "   取消勾选“打开此文件前总是询问”也可以，点“运行”。",
         "2. 以管理员身份运行时，Windows 询问是否允许此应用对你的设备进行更改：点“是”。",
         "   如果这个对话框要你输入另一个账户（例如管理员账户）的密码，说明你登录的是标准账户。",
         "   这时点“否”，不要输入密码：用另一个账户的密码运行的 Vorlane 和它打开的注册表编辑器",
-        "   属于那个账户，预设会导入那个账户的 HKEY_CURRENT_USER，不是你自己的；而你在命令",
-        "   提示符中做的备份保存的是你自己的设置。请改用下面两种方法中的一种：",
+        "   属于那个账户，预设会导入那个账户的 HKEY_CURRENT_USER，不是你自己的；而你双击",
+        "   备份脚本做的备份保存的是你自己的设置。请改用下面两种方法中的一种：",
         "   (1) 不选“以管理员身份运行”，直接双击 vorlane.exe。注册表编辑器这时以你自己的身份运行，",
         "       预设导入你自己的设置（导入 HKEY_CURRENT_USER 不需要管理员权限）。标准账户打开",
         "       注册表编辑器时一般不会要密码；如果它也要另一个账户的密码，点“否”，改用方法 (2)。",
@@ -285,6 +263,10 @@ def trouble_section(texts):
         "   右下角的通知区域），Vorlane 是以管理员身份运行的（标准账户按第 2 条直接双击运行），",
         "   安全软件没有拦截，然后再点一次按钮。仍然出错时，导入可能只完成了一部分：",
         "   按第二部分恢复备份。",
+        f"7. 「{player_scripts.BACKUP_SCRIPT}」显示"
+        f"“{player_scripts.BACKUP_FAILED.removeprefix('结果：')}”：",
+        "   这时不要导入预设。多半是安全软件拦截了注册表工具 reg.exe 或这个脚本：在安全软件中",
+        "   允许它，然后再双击一次。仍然失败时，窗口中“结果：”上面的几行写着 Windows 给出的原因。",
         "",
     ]
 
@@ -302,11 +284,11 @@ def guide(texts, presets):
         "程序启动、关闭以及点击顶部图片时，会在浏览器中打开发布者的网页。",
         "",
     ]
-    lines += backup_section(root, last(root) + "-backup.reg", presets["default"])
+    lines += backup_section(root, presets["default"])
     lines += [
         "三、使用方法",
         "1. 先关闭游戏。游戏运行时导入的设置可能被游戏覆盖。",
-        "2. 按第二部分运行备份命令。已经有备份文件时它什么也不做：第一次导入之前的备份一直保留。",
+        f"2. 双击「{player_scripts.BACKUP_SCRIPT}」（第二部分），不是备份失败时再继续。",
         "3. 右键单击 vorlane.exe，选择“以管理员身份运行”。",
         "   如果 Windows 这时要你输入另一个账户的密码，不要输入，先看第六部分第 2 条。",
         "4. 点击窗口中的一个预设按钮（见第四部分），看完提示后点“确定”。",
@@ -325,7 +307,7 @@ def guide(texts, presets):
     lines += [
         "",
         "五、想换回原来的设置",
-        "按第二部分的“恢复备份”导入备份文件；想完全回到导入前的状态，按那里的四个步骤做。",
+        f"见第二部分：双击备份文件，或者双击「{player_scripts.RESTORE_SCRIPT}」。",
         "",
     ]
     lines += trouble_section(texts)
@@ -335,6 +317,9 @@ def guide(texts, presets):
         f"{COMMAND}certutil -hashfile vorlane.exe SHA256",
         "显示的 SHA-256 值应与发布页面和 SHA256SUMS 文件中 vorlane.exe 的值完全相同；",
         "Windows 7 显示的值每两个字符之间有一个空格，去掉这些空格后应完全相同。",
+        "两个 .cmd 文件不能带数字签名，双击之前也请这样核对。在同一个命令提示符中运行：",
+        f'{COMMAND}for %f in (*.cmd) do certutil -hashfile "%f" SHA256',
+        "它为每个 .cmd 文件显示文件名和 SHA-256，应与 SHA256SUMS 中同名文件的值完全相同。",
         "不相同时请不要运行，重新从发布页面下载。",
         "带有数字签名的版本，可以右键单击 vorlane.exe，在“属性”的“数字签名”页查看签名者。",
         "",
@@ -347,10 +332,14 @@ def main():
     parser.add_argument("--source", required=True, help="the source tree")
     parser.add_argument("--summary", required=True, help="what preset_summary printed")
     parser.add_argument("--out", required=True)
+    parser.add_argument("--scripts", help="a folder for the backup and restore scripts")
     options = parser.parse_args()
     texts = (Path(options.source) / "platform" / "texts.h").read_text(encoding="utf-8")
     text = guide(texts, read_summary(options.summary))
     Path(options.out).write_bytes(b"\xef\xbb\xbf" + text.encode("utf-8"))
+    if options.scripts:
+        root = game_key(read_summary(options.summary))
+        player_scripts.write(Path(options.scripts), root, backup_name(root), Path(options.out).name)
     return 0
 
 

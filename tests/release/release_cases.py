@@ -32,7 +32,9 @@ import zipfile
 import zlib
 from pathlib import Path
 
-FILES = ["vorlane.exe", "使用说明.txt", "vorlane.buildinfo", "SHA256SUMS"]
+FILES = ["vorlane.exe", "使用说明.txt", "备份游戏设置.cmd", "完全恢复游戏设置.cmd", "vorlane.buildinfo",
+         "SHA256SUMS"]
+SCRIPTS = ["备份游戏设置.cmd", "完全恢复游戏设置.cmd"]
 # The window's two button captions (the first ends in a blank).
 HIGH_SPEC_CAPTION = "设置滚轮上为蹲 滚轮下为跳 + 高配视频模式 "
 DEFAULT_CAPTION = "设置滚轮下为蹲 滚轮上为跳 + 游戏默认配置"
@@ -112,10 +114,12 @@ def dist_case(options):
               "the zip holds the files of dist/")
         check({e.date_time for e in entries} == {(1980, 1, 1, 0, 0, 0)}, "fixed time stamps")
         # Info-ZIP's Unicode Path field: id 0x7075, size, version 1, the
-        # CRC-32 of the name as stored, the name in UTF-8.
-        gbk, utf8 = "使用说明.txt".encode("gbk"), "使用说明.txt".encode("utf-8")
-        expected = struct.pack("<HHBI", 0x7075, 5 + len(utf8), 1, zlib.crc32(gbk)) + utf8
-        check(entries[1].extra == expected, "使用说明.txt also named in UTF-8 in a Unicode Path field")
+        # CRC-32 of the name as stored, the name in UTF-8; none for ASCII names.
+        for entry, name in zip(entries, FILES):
+            gbk, utf8 = name.encode("gbk"), name.encode("utf-8")
+            expected = (b"" if gbk == utf8 else
+                        struct.pack("<HHBI", 0x7075, 5 + len(utf8), 1, zlib.crc32(gbk)) + utf8)
+            check(entry.extra == expected, f"{name}: the Unicode Path field {entry.extra[:4]!r}")
     listed = run("unzip", "-Z1", str(first / "vorlane.zip"))
     check(listed.stdout.splitlines() == FILES, "unzip reads the names: %s" % listed.stdout.split())
 
@@ -155,11 +159,12 @@ def guide_case(path):
         ("importing by hand", "“文件”→“导入”"),
     ]:
         check(needle in text, f"使用说明.txt names {what}: {needle}")
-    # The backup comes before the steps of an import (its commands are run by
-    # guide_roundtrip.py).
-    backup = re.search(r"^    (?:\S.*\s)?reg export ", text, re.M)
-    check(backup is not None and backup.start() < text.find("三、使用方法"),
-          "the backup command stands before the import steps")
+    # The backup comes before the steps of an import, and the guide names
+    # both scripts (guide_roundtrip.py runs them).
+    for name in SCRIPTS:
+        check(f"「{name}」" in text, f"使用说明.txt names {name}")
+    check(-1 < text.find(f"双击「{SCRIPTS[0]}」") < text.find("三、使用方法"),
+          "the backup script stands before the import steps")
     settings = re.findall(r"^      (\w+) = ", text.split(DEFAULT_CAPTION)[0], re.M)
     check(len(settings) == 44 and settings[-1] == "opt",
           "43 settings and opt listed for the high-spec preset: %d" % len(settings))
