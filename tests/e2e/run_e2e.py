@@ -13,8 +13,8 @@ The probe reads windows and processes from inside the Wine session.
 
 Prints one PASS, FAIL or SKIP line per case and "e2e: N passed, M failed";
 the exit code is 1 if any case failed, else SKIPPED (77, ctest's
-SKIP_RETURN_CODE) if any case could not run on this machine. A failure report shows what the case did, with
-times (--verbose shows it for every case).
+SKIP_RETURN_CODE) if any case could not run on this machine. A failure report
+shows what the case did, with times (--verbose shows it for every case).
 
 A case is a function of a Session, listed in CASES with its parameters. The
 session starts copies of the app (start() checks the start-up openings and

@@ -32,9 +32,9 @@ import zipfile
 import zlib
 from pathlib import Path
 
-FILES = ["vorlane.exe", "使用说明.txt", "备份游戏设置.cmd", "完全恢复游戏设置.cmd", "vorlane.buildinfo",
-         "SHA256SUMS"]
+# The backup and full-restore scripts that players double-click.
 SCRIPTS = ["备份游戏设置.cmd", "完全恢复游戏设置.cmd"]
+FILES = ["vorlane.exe", "使用说明.txt", *SCRIPTS, "vorlane.buildinfo", "SHA256SUMS"]
 # The window's two button captions (the first ends in a blank).
 HIGH_SPEC_CAPTION = "设置滚轮上为蹲 滚轮下为跳 + 高配视频模式 "
 DEFAULT_CAPTION = "设置滚轮下为蹲 滚轮上为跳 + 游戏默认配置"
@@ -334,7 +334,7 @@ def signing_case(options):
     signers = [argv for program, argv, ran in calls
                if ran and Path(program.decode(errors="replace")).name == "osslsigncode"]
     check(len(signers) == 1 and signers[0][1:2] == [b"sign"],
-          "osslsigncode sign ran once: %d of %d programs run" % (len(signers), len(calls)))
+          "osslsigncode sign ran once: %d of %d execve calls" % (len(signers), len(calls)))
     shown = [b" ".join(argv).decode(errors="replace") for program, argv, ran in calls
              if any(needle in arg for arg in [program, *argv])]
     check(not shown, "the password is on no command line: %s" % (shown or "none"))
