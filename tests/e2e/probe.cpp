@@ -7,11 +7,11 @@
 //                                    titled "Vorlane" are visible, then prints
 //                                    the state; exit code 1 on time-out
 //   probe hold                       prints "holding" and stays until killed
-//   probe presses                    prints "presses TIME CX CY" (the double-click
-//                                    time and rectangle), then a line
-//                                    "down X Y TIME" for each press of the
-//                                    left button, as the system received it,
-//                                    until killed
+//   probe presses                    sets press_hook.dll's hook, which logs
+//                                    every press of the left button that a
+//                                    window takes; prints "hooked" (or
+//                                    "failed N" and exits 1), and removes
+//                                    the hook and exits when its input ends
 //   probe lock PATH                  opens PATH (created if missing) with share
 //                                    mode 0, prints "locked" (or "failed N"
 //                                    and exits 1) and stays until killed
@@ -351,28 +351,33 @@ int wait_for(int count, DWORD timeout_ms) {
     return reached ? 0 : 1;
 }
 
-// Every press of the left button, with the point and the message time that
-// the system judges double-clicks by.
-LRESULT CALLBACK log_press(int code, WPARAM message, LPARAM data) {
-    if (code == HC_ACTION && message == WM_LBUTTONDOWN) {
-        const auto* press = reinterpret_cast<const MSLLHOOKSTRUCT*>(data);
-        char line[64];
-        wsprintfA(line, "down %ld %ld %lu\n", press->pt.x, press->pt.y, press->time);
+// Sets press_hook.dll's hook (the DLL beside this exe), so that every press of
+// the left button that a window takes is logged, until this program's input
+// ends; then takes the hook away itself. Killed instead, it may leave the hook
+// set in Wine for a while: a hook set after it then saw each press twice.
+int hook_presses() {
+    wchar_t path[MAX_PATH];
+    const DWORD length = GetModuleFileNameW(nullptr, path, MAX_PATH);
+    std::wstring dll(path, length < MAX_PATH ? length : 0);
+    dll.resize(dll.rfind(L'\\') + 1);
+    dll += L"press_hook.dll";
+    const HMODULE module = LoadLibraryW(dll.c_str());
+    using SetHook = HHOOK (*)();
+    const auto set_hook = module ? reinterpret_cast<SetHook>(reinterpret_cast<void*>(
+                                       GetProcAddress(module, "set_press_hook")))
+                                 : nullptr;
+    const HHOOK hook = set_hook ? set_hook() : nullptr;
+    if (!hook) {
+        char line[32];
+        wsprintfA(line, "failed %lu\n", GetLastError());
         print_line(line);
+        return 1;
     }
-    return CallNextHookEx(nullptr, code, message, data);
-}
-
-int log_presses() {
-    HHOOK hook = SetWindowsHookExW(WH_MOUSE_LL, log_press, GetModuleHandleW(nullptr), 0);
-    if (!hook) return 1;
-    char line[64];
-    wsprintfA(line, "presses %u %d %d\n", GetDoubleClickTime(), GetSystemMetrics(SM_CXDOUBLECLK),
-              GetSystemMetrics(SM_CYDOUBLECLK));
-    print_line(line);
-    MSG message;
-    while (GetMessageW(&message, nullptr, 0, 0) > 0)
-        DispatchMessageW(&message);
+    print_line("hooked\n");
+    char byte = 0;
+    DWORD read = 0;
+    while (ReadFile(GetStdHandle(STD_INPUT_HANDLE), &byte, 1, &read, nullptr) && read > 0) {
+    }
     UnhookWindowsHookEx(hook);
     return 0;
 }
@@ -435,7 +440,7 @@ int main() {
         Sleep(INFINITE);
         return 0;
     }
-    if (command == L"presses") return log_presses();
+    if (command == L"presses") return hook_presses();
     if (command == L"lock" && argc == 3) return lock(argv[2]);
     if (command == L"reason" && argc >= 3) return print_reasons(argv + 2, argc - 2);
     return 2;

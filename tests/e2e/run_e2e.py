@@ -56,6 +56,10 @@ WS_MAXIMIZE = 0x01000000
 
 # Where the session keeps its programs and logs, inside the prefix's drive C.
 E2E = "C:\\e2e"
+# The probe's hook DLL, and the log it appends each press that a window takes
+# to: both in E2E.
+PRESS_HOOK = "press_hook.dll"
+PRESSES_LOG = "presses.log"
 # The shell turns the program's bare "www." host name into this address.
 SITE = "http://www.vorlane.test"
 
@@ -223,12 +227,12 @@ class App:
 class Probe:
     """A probe running in the background, once it has printed its first line."""
 
-    def __init__(self, session, *args):
+    def __init__(self, session, *args, stdin=None):
         self.output = tempfile.TemporaryFile(dir=session.folder)
         with open(session.folder / "background.err", "ab") as errors:
             self.process = subprocess.Popen(
                 [session.env["WINE"], E2E + "\\probe.exe", *map(str, args)],
-                env=session.env, stdout=self.output, stderr=errors,
+                env=session.env, stdin=stdin, stdout=self.output, stderr=errors,
                 preexec_fn=die_with_parent)
         session.background.append(self.process)
         poll(f"the probe to start ({args[0]})", lambda: b"\n" in self.read(), interval=0.005)
@@ -312,7 +316,8 @@ class Session:
         self.e2e.mkdir()
         for name, source in (("vorlane.exe", self.suite.exe),
                              ("recorder.exe", self.suite.recorder),
-                             ("probe.exe", self.suite.probe)):
+                             ("probe.exe", self.suite.probe),
+                             (PRESS_HOOK, self.suite.probe.with_name(PRESS_HOOK))):
             shutil.copy(source, self.e2e / name)
         # Persistent while the session lasts (the holder below stays connected);
         # should this script be killed before "wineserver -k", the programs it
@@ -474,19 +479,34 @@ class Session:
         subprocess.run(["xdotool", *map(str, args)], env=self.env, check=True, timeout=30)
 
     def click(self, point, button=1, repeat=1):
-        """Presses the button repeat times at the point. A double-click (the
-        left button, repeat 2 or 3) is checked as the system received it:
-        the first two presses within its double-click time and rectangle."""
-        presses = Probe(self, "presses") if button == 1 and repeat > 1 else None
+        """Presses the button repeat times at the point."""
+        self.xdotool("mousemove", point[0], point[1], "click", "--repeat", repeat,
+                     "--delay", 60, button)
+
+    def presses(self, point, window, kinds):
+        """Presses the left button at the point once for each of kinds, and
+        checks that the window took them as those messages, each in turn
+        (press_hook.dll's kinds: down, double, nc-down, nc-double). So a
+        double-click is proven to be one by the system's own decision, at
+        the window."""
+        hook = Probe(self, "presses", stdin=subprocess.PIPE)
         try:
-            self.xdotool("mousemove", point[0], point[1], "click", "--repeat", repeat,
-                         "--delay", 60, button)
-            if presses:
-                check_double_click(presses, point, repeat)
+            check(hook.read().startswith(b"hooked\n"),
+                  f"probe presses: {hook.read().decode(errors='replace').strip()}")
+            log = self.e2e / PRESSES_LOG
+            start = log.stat().st_size if log.exists() else 0
+            self.click(point, repeat=len(kinds))
+            check_presses(log, start, window, point, kinds)
+            # Its input ends: it removes the hook and exits.
+            hook.process.stdin.close()
+            try:
+                hook.process.wait(POLL)
+            except subprocess.TimeoutExpired:
+                raise Failure("probe presses did not end when its input did") from None
         finally:
-            if presses:
-                presses.process.kill()
-                presses.process.wait()
+            if hook.process.poll() is None:
+                hook.process.kill()
+                hook.process.wait()
 
     def keys(self, app, *keys):
         """Gives the app's window the keyboard focus, then types the keys.
@@ -505,22 +525,23 @@ class Session:
 # Checks shared by the cases
 
 
-def check_double_click(presses, point, count):
-    """The presses probe saw count presses at the point, the first two of
-    them a double-click by the system's own measures."""
-    def downs():
-        lines = presses.read().decode().splitlines()
-        found = [line.split()[1:] for line in lines if line.startswith("down ")]
-        return len(found) >= count and (lines[0].split()[1:], found)
-    (limit, width, height), found = poll(f"{count} presses", downs)
-    (x0, y0, t0), (x1, y1, t1) = ([int(v) for v in press] for press in found[:2])
-    check(len(found) == count and all([int(x), int(y)] == list(point) for x, y, _ in found),
-          f"the presses were {found}, expected {count} at {point}")
-    apart = (t1 - t0) % 2**32
-    check(int(limit) == DOUBLE_CLICK_MS and apart < int(limit),
-          f"the two presses were {apart} ms apart, the double-click time is {limit} ms")
-    check(abs(x1 - x0) <= int(width) // 2 and abs(y1 - y0) <= int(height) // 2,
-          f"the presses were outside the double-click rectangle ({width}x{height})")
+def check_presses(log, start, window, point, kinds):
+    """The log, from byte start on, shows the window taking len(kinds)
+    presses at the point, of those kinds in that order."""
+    taken = []  # [pid, hwnd, kind, x, y, time] of each press the window took
+
+    def read():
+        text = log.read_bytes()[start:].decode()
+        lines = text[:text.rfind("\n") + 1].splitlines()
+        taken[:] = [line.split() for line in lines if int(line.split()[1]) == window]
+        return len(taken) >= len(kinds)
+    try:
+        poll(f"window {window} to take {len(kinds)} presses", read)
+    except Failure as failure:
+        raise Failure(f"{failure}; it took {taken}") from None
+    check([press[2] for press in taken] == list(kinds) and
+          all((int(press[3]), int(press[4])) == tuple(point) for press in taken),
+          f"window {window} took {taken}, expected {list(kinds)} at {tuple(point)}")
 
 
 def check_started_in_app_folder(entry, app, what):
@@ -661,8 +682,8 @@ def banner_presses(session):
 
     # The second press of a double-click arrives as a double-click message,
     # which opens nothing; a third press is an ordinary press again.
-    for presses, openings in ((2, 1), (3, 2)):
-        session.click(next(spots), repeat=presses)
+    for kinds, openings in ((("down", "double"), 1), (("down", "double", "down"), 2)):
+        session.presses(next(spots), app.control(BANNER)["hwnd"], kinds)
         count += openings
         session.expect_log(count)
 
@@ -694,7 +715,7 @@ def keyboard(session):
     for key in ("shift+Escape", "ctrl+Escape", "alt+Escape", "Return", "F1"):
         session.keys(app, key)
     # A double-click on the title bar does not maximise the window.
-    session.click(window["caption"], repeat=2)
+    session.presses(window["caption"], app.hwnd, ("nc-down", "nc-double"))
     # The banner press is handled after all of the above.
     session.click(centre(banner))
     session.expect_log(2)
