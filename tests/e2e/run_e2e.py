@@ -531,7 +531,8 @@ def check_presses(log, start, window, point, kinds):
     taken = []  # [pid, hwnd, kind, x, y, time] of each press the window took
 
     def read():
-        text = log.read_bytes()[start:].decode()
+        # The first line written makes the file.
+        text = log.read_bytes()[start:].decode() if log.exists() else ""
         lines = text[:text.rfind("\n") + 1].splitlines()
         taken[:] = [line.split() for line in lines if int(line.split()[1]) == window]
         return len(taken) >= len(kinds)
