@@ -18,6 +18,7 @@ import shutil
 import subprocess
 import sys
 import time
+from dataclasses import dataclass
 from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parent))
@@ -40,20 +41,67 @@ def windows_processes(loader, marker):
             try:
                 if os.path.realpath(entry / "exe") != loader:
                     continue
-                command = (entry / "cmdline").read_bytes().replace(b"\0", b" ").decode()
+                command = command_of(entry)
             except OSError:
                 continue
             if marker in command:
-                found[int(entry.name)] = command.strip()
+                found[int(entry.name)] = command
     return found
 
 
-def heap_of(pid):
-    for line in Path(f"/proc/{pid}/maps").read_text().splitlines():
+def command_of(entry):
+    return (entry / "cmdline").read_bytes().replace(b"\0", b" ").decode().strip()
+
+
+def heap_in(maps):
+    for line in maps.splitlines():
         if line.endswith("[heap]"):
             start, end = line.split()[0].split("-")
             return int(start, 16), int(end, 16)
     return None
+
+
+@dataclass
+class Reading:
+    command: str
+    personality: int
+    heap: tuple | None
+
+
+def read_processes(processes, loader):
+    """Linux process id -> Reading, for each listed process still there.
+
+    A process listed may have ended since, and its id may even name another
+    process by now: each time Wine's CreateProcess starts a program, the
+    parent forks a child that forks the new process and exits at once, and
+    that short-lived child runs the loader with the parent's command line.
+    So a process is read only if it still runs the loader with the command
+    line it was listed with, both before and after its settings are read."""
+    read = {}
+    for pid, command in processes.items():
+        entry = Path(f"/proc/{pid}")
+        try:
+            if os.path.realpath(entry / "exe") != loader or command_of(entry) != command:
+                continue
+            personality = int((entry / "personality").read_text(), 16)
+            heap = heap_in((entry / "maps").read_text())
+            if os.path.realpath(entry / "exe") != loader or command_of(entry) != command:
+                continue
+        except (FileNotFoundError, ProcessLookupError):
+            continue
+        read[pid] = Reading(command, personality, heap)
+    return read
+
+
+def missing_programs(commands):
+    """Which of the programs the check is about are not among the commands."""
+    programs = {command.split()[0].lower() for command in commands}
+    missing = []
+    if not any(program.endswith("cmd.exe") for program in programs):
+        missing.append("cmd.exe")
+    if "c:\\probe.exe" not in programs:
+        missing.append("the probe")
+    return missing
 
 
 def main():
@@ -83,25 +131,25 @@ def main():
                               preexec_fn=e2e.die_with_parent)
     failures = []
     try:
+        # Until both run; a process that ended since the listing is left out.
         deadline = time.monotonic() + 60
-        def both_running(processes):
-            programs = {command.split()[0].lower() for command in processes.values()}
-            return "c:\\probe.exe" in programs and any(p.endswith("cmd.exe") for p in programs)
-
-        while not both_running(processes := windows_processes(loader, marker)) \
-                and time.monotonic() < deadline:
+        while True:
+            read = read_processes(windows_processes(loader, marker), loader)
+            missing = missing_programs(reading.command for reading in read.values())
+            if not missing or time.monotonic() > deadline:
+                break
             time.sleep(0.1)
-        if not both_running(processes):
-            failures.append(f"expected cmd.exe and the probe running, found {processes}")
-        for pid, command in processes.items():
-            personality = int(Path(f"/proc/{pid}/personality").read_text(), 16)
-            heap = heap_of(pid)
-            print(f"{command}: personality {personality:08x}, heap "
+        if missing:
+            failures.append(f"expected cmd.exe and the probe running, did not find "
+                            f"{' or '.join(missing)} among {[r.command for r in read.values()]}")
+        for reading in read.values():
+            heap = reading.heap
+            print(f"{reading.command}: personality {reading.personality:08x}, heap "
                   + (f"{heap[0]:#x}-{heap[1]:#x}" if heap else "none"))
-            if not personality & ADDR_NO_RANDOMIZE:
-                failures.append(f"{command} runs with address randomization")
+            if not reading.personality & ADDR_NO_RANDOMIZE:
+                failures.append(f"{reading.command} runs with address randomization")
             if heap and heap[0] < SHARED_USER_DATA_END and heap[1] > SHARED_USER_DATA:
-                failures.append(f"the heap of {command} covers {SHARED_USER_DATA:#x}")
+                failures.append(f"the heap of {reading.command} covers {SHARED_USER_DATA:#x}")
     finally:
         subprocess.run(["wineserver", "-k"], env=env, timeout=30,
                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
