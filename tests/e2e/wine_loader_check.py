@@ -80,12 +80,15 @@ def read_processes(processes, loader):
     read = {}
     for pid, command in processes.items():
         entry = Path(f"/proc/{pid}")
+
+        def as_listed():
+            return os.path.realpath(entry / "exe") == loader and command_of(entry) == command
         try:
-            if os.path.realpath(entry / "exe") != loader or command_of(entry) != command:
+            if not as_listed():
                 continue
             personality = int((entry / "personality").read_text(), 16)
             heap = heap_in((entry / "maps").read_text())
-            if os.path.realpath(entry / "exe") != loader or command_of(entry) != command:
+            if not as_listed():
                 continue
         except (FileNotFoundError, ProcessLookupError):
             continue
