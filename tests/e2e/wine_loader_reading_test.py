@@ -32,9 +32,11 @@ class ReadingTest(unittest.TestCase):
                          int(Path("/proc/self/personality").read_text(), 16))
 
     def test_a_reaped_child_is_gone(self):
-        child = subprocess.Popen(["true"])
+        # Alive, the child would be read: it runs the stand-in loader with
+        # the command line listed.
+        child = subprocess.Popen([LOADER, "-c", "pass"])
         child.wait()
-        self.assertEqual(check.read_processes({child.pid: "true"}, LOADER), {})
+        self.assertEqual(check.read_processes({child.pid: f"{LOADER} -c pass"}, LOADER), {})
 
     def test_an_id_taken_by_another_program_since_the_listing_is_not_read_as_the_listed_one(self):
         # The id now names this Python process, whose command line is not the
