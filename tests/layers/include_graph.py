@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 """The program's include graph runs one way and has no cycle.
 
-Layers, bottom up: platform/, presets/, app/. A file may include its own
-layer or one below. Modules are files without their extension (x.h and
+Layers, bottom up: platform/, presets/, then the two programs app/
+(vorlane.exe) and backup/ (vorlane-backup.exe) side by side. A file may
+include its own layer or one below, never the other program's. Modules are files without their extension (x.h and
 x.cpp are one module): no two modules may reach each other through their
 includes. Usage: include_graph.py SOURCE_ROOT
 """
@@ -10,7 +11,13 @@ import os
 import re
 import sys
 
-LAYERS = ["platform", "presets", "app"]
+# Each layer and the layers its files may include.
+LAYERS = {
+    "platform": {"platform"},
+    "presets": {"platform", "presets"},
+    "app": {"platform", "presets", "app"},
+    "backup": {"platform", "presets", "backup"},
+}
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.M)
 
 
@@ -59,11 +66,11 @@ def main():
     files = read_graph(sys.argv[1])
     problems = []
     for path, includes in files.items():
-        own = LAYERS.index(path.split("/")[0])
+        allowed = LAYERS[path.split("/")[0]]
         for included in includes:
             layer = included.split("/")[0]
-            if layer in LAYERS and LAYERS.index(layer) > own:
-                problems.append(f"{path} includes {included}, a layer above it")
+            if layer in LAYERS and layer not in allowed:
+                problems.append(f"{path} includes {included}, of a layer it may not use")
     modules = {}
     for path, includes in files.items():
         module = os.path.splitext(path)[0]
