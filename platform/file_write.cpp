@@ -73,4 +73,20 @@ WriteOutcome replace_file(const wchar_t* path, std::span<const std::uint8_t> byt
     return {true, ERROR_SUCCESS};
 }
 
+WriteOutcome create_new_file(const wchar_t* path, std::span<const std::uint8_t> bytes) {
+    if (!path || !*path) return {false, ERROR_INVALID_NAME};
+    HANDLE file = CreateFileW(path, GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL,
+                              nullptr);
+    if (file == INVALID_HANDLE_VALUE) return {false, GetLastError()};
+    DWORD error = write_all(file, bytes);
+    // A full disk may take every byte into the cache and fail only here.
+    if (error == ERROR_SUCCESS && !FlushFileBuffers(file)) error = GetLastError();
+    if (!CloseHandle(file) && error == ERROR_SUCCESS) error = GetLastError();
+    if (error != ERROR_SUCCESS) {
+        DeleteFileW(path);
+        return {false, error};
+    }
+    return {true, ERROR_SUCCESS};
+}
+
 } // namespace vorlane

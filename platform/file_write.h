@@ -18,4 +18,10 @@ struct WriteOutcome {
 // never a part. On failure the new file is removed.
 WriteOutcome replace_file(const wchar_t* path, std::span<const std::uint8_t> bytes);
 
+// Makes a new file at `path` with exactly `bytes`, never taking over one that
+// exists (CREATE_NEW), and flushes it to the disk before it is closed, so
+// that once this succeeds the bytes are stored, not only cached. On failure
+// the partly written file is removed; a file that existed is left alone.
+WriteOutcome create_new_file(const wchar_t* path, std::span<const std::uint8_t> bytes);
+
 } // namespace vorlane

@@ -1,0 +1,48 @@
+#include "platform/registry.h"
+
+namespace vorlane {
+namespace {
+
+class WindowsRegistry final : public Registry {
+  public:
+    LSTATUS open_key(HKEY parent, const wchar_t* path, REGSAM access, HKEY* key) override {
+        return RegOpenKeyExW(parent, path, 0, access, key);
+    }
+    LSTATUS create_key(HKEY parent, const wchar_t* path, HKEY* key) override {
+        return RegCreateKeyExW(parent, path, 0, nullptr, REG_OPTION_NON_VOLATILE,
+                               KEY_READ | KEY_WRITE, nullptr, key, nullptr);
+    }
+    LSTATUS query_info(HKEY key, DWORD* subkeys, DWORD* longest_subkey, DWORD* values,
+                       DWORD* longest_value_name, DWORD* longest_data) override {
+        return RegQueryInfoKeyW(key, nullptr, nullptr, nullptr, subkeys, longest_subkey, nullptr,
+                                values, longest_value_name, longest_data, nullptr, nullptr);
+    }
+    LSTATUS enum_key(HKEY key, DWORD index, wchar_t* name, DWORD* name_length) override {
+        return RegEnumKeyExW(key, index, name, name_length, nullptr, nullptr, nullptr, nullptr);
+    }
+    LSTATUS enum_value(HKEY key, DWORD index, wchar_t* name, DWORD* name_length, DWORD* type,
+                       BYTE* data, DWORD* data_size) override {
+        return RegEnumValueW(key, index, name, name_length, nullptr, type, data, data_size);
+    }
+    LSTATUS set_value(HKEY key, const wchar_t* name, DWORD type, const BYTE* data,
+                      DWORD size) override {
+        return RegSetValueExW(key, name, 0, type, data, size);
+    }
+    LSTATUS delete_tree(HKEY parent, const wchar_t* path) override {
+        return RegDeleteTreeW(parent, path);
+    }
+    LSTATUS flush_key(HKEY key) override { return RegFlushKey(key); }
+    void close_key(HKEY key) override { RegCloseKey(key); }
+};
+
+WindowsRegistry g_windows_registry;
+Registry* g_registry = &g_windows_registry;
+
+} // namespace
+
+Registry& registry() { return *g_registry; }
+void use_registry(Registry* replacement) {
+    g_registry = replacement ? replacement : &g_windows_registry;
+}
+
+} // namespace vorlane
