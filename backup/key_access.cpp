@@ -14,8 +14,8 @@ DWORD read_values(HKEY key, RegistryKey& into) {
     for (int attempt = 0; attempt < kTries; ++attempt) {
         into.values.clear();
         DWORD count = 0, longest_name = 0, longest_data = 0;
-        LSTATUS status = registry().query_info(key, nullptr, nullptr, &count, &longest_name,
-                                               &longest_data);
+        LSTATUS status =
+            registry().query_info(key, nullptr, nullptr, &count, &longest_name, &longest_data);
         if (status != ERROR_SUCCESS) return status;
         HeapArray<wchar_t> name(longest_name + 1);
         HeapArray<BYTE> data(longest_data ? longest_data : 1);
@@ -119,8 +119,7 @@ DWORD import_tree(const RegistryTree& tree) {
         if (status != ERROR_SUCCESS) return status;
         for (const RegistryValue& value : key.values) {
             status = registry().set_value(open.get(), value.name.get(), value.type,
-                                          value.data.data(),
-                                          static_cast<DWORD>(value.data.size()));
+                                          value.data.data(), static_cast<DWORD>(value.data.size()));
             if (status != ERROR_SUCCESS) return status;
         }
     }

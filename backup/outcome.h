@@ -9,24 +9,24 @@ namespace vorlane::backup {
 // What an action came to. Each has its exit code on the command line
 // (kExitCodes) and its text (backup_texts.h); the window says the same.
 enum class Result {
-    BackupMade,         // a new backup of the game's settings, proven
-    EmptyBackupMade,    // the game had no settings: a proven empty backup
-    BackupKept,         // a backup was there already and stays as it is
-    Restored,           // the backup's values are in the key, proven
-    FullyRestored,      // the key is exactly the backup, proven
-    NothingToRestore,   // an empty backup: there is nothing to import
-    PutBack,            // an unfinished restore's saved copy put back, proven
-    Cancelled,          // the player said no; nothing changed
-    NoBackup,           // a decision is needed: there is no backup
-    NotABackup,         // a decision is needed: the file is not a backup
-    Ambiguous,          // a decision is needed: an old bare file
-    Unfinished,         // a decision is needed: a restore did not finish
-    Failed,             // failed, nothing changed
-    FailedAndPutBack,   // the change failed, the key is as it was (proven)
-    PutBackFailed,      // the change failed and so did putting it back
-    Busy,               // another copy is running
-    OtherAccount,       // run as another account than the desktop's
-    Usage,              // an argument the program does not know
+    BackupMade,       // a new backup of the game's settings, proven
+    EmptyBackupMade,  // the game had no settings: a proven empty backup
+    BackupKept,       // a backup was there already and stays as it is
+    Restored,         // the backup's values are in the key, proven
+    FullyRestored,    // the key is exactly the backup, proven
+    NothingToRestore, // an empty backup: there is nothing to import
+    PutBack,          // an unfinished restore's saved copy put back, proven
+    Cancelled,        // the player said no; nothing changed
+    NoBackup,         // a decision is needed: there is no backup
+    NotABackup,       // a decision is needed: the file is not a backup
+    Ambiguous,        // a decision is needed: an old bare file
+    Unfinished,       // a decision is needed: a restore did not finish
+    Failed,           // failed, nothing changed
+    FailedAndPutBack, // the change failed, the key is as it was (proven)
+    PutBackFailed,    // the change failed and so did putting it back
+    Busy,             // another copy is running
+    OtherAccount,     // run as another account than the desktop's
+    Usage,            // an argument the program does not know
 };
 
 // The exit codes of the command line, by result.

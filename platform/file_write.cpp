@@ -75,8 +75,8 @@ WriteOutcome replace_file(const wchar_t* path, std::span<const std::uint8_t> byt
 
 WriteOutcome create_new_file(const wchar_t* path, std::span<const std::uint8_t> bytes) {
     if (!path || !*path) return {false, ERROR_INVALID_NAME};
-    HANDLE file = CreateFileW(path, GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL,
-                              nullptr);
+    HANDLE file =
+        CreateFileW(path, GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) return {false, GetLastError()};
     DWORD error = write_all(file, bytes);
     // A full disk may take every byte into the cache and fail only here.
