@@ -1,8 +1,13 @@
+#include "backup/backup_window.h"
+#include "backup/command_line.h"
 #include "platform/dll_search.h"
 
 #include <windows.h>
 
-int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
+int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
     vorlane::restrict_dll_search_to_system_folder(); // before anything loads a DLL
-    return 0;
+    using vorlane::backup::Command;
+    const Command command = vorlane::backup::parse_command(GetCommandLineW());
+    if (command == Command::Window) return vorlane::backup::run_window(instance);
+    return vorlane::backup::run_command(command);
 }

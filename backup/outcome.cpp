@@ -11,6 +11,7 @@ int exit_code(Result result) {
     case Result::FullyRestored:
     case Result::NothingToRestore:
     case Result::PutBack:
+    case Result::CurrentKept:
         return 0;
     case Result::Cancelled:
     case Result::Failed:

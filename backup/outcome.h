@@ -16,6 +16,7 @@ enum class Result {
     FullyRestored,    // the key is exactly the backup, proven
     NothingToRestore, // an empty backup: there is nothing to import
     PutBack,          // an unfinished restore's saved copy put back, proven
+    CurrentKept,      // an unfinished restore left as it is; its copy kept
     Cancelled,        // the player said no; nothing changed
     NoBackup,         // a decision is needed: there is no backup
     NotABackup,       // a decision is needed: the file is not a backup
@@ -50,7 +51,8 @@ struct Outcome {
     Result result = Result::Failed;
     Step step = Step::None;
     DWORD error = ERROR_SUCCESS;
-    HeapText file; // the file the outcome is about (backup, saved copy)
+    HeapText file;  // the file the outcome is about (backup, saved copy)
+    HeapText aside; // where a file in the backup's place was set aside
 };
 
 Outcome outcome(Result result, const wchar_t* file = nullptr);

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "backup/backup_file.h"
+#include "backup/outcome.h"
+#include "platform/heap_text.h"
+
+#include <initializer_list>
+
+namespace vorlane::backup {
+
+struct Field {
+    const wchar_t* name; // without the braces
+    const wchar_t* value;
+};
+
+// `pattern` with each {name} of `fields` replaced by its value; a brace that
+// names no field stays as it is.
+HeapText fill(const wchar_t* pattern, std::initializer_list<Field> fields);
+
+// What the outcome means, in full: the window shows it, the command line
+// prints it.
+HeapText describe(const Outcome& outcome);
+
+// The backup file's state, for the window.
+HeapText describe_state(const Judgement& backup);
+
+// "2026年12月31日 10:20".
+HeapText format_date(const SYSTEMTIME& time);
+
+// The system's text for `error`, and its number.
+HeapText error_text(DWORD error);
+
+} // namespace vorlane::backup
