@@ -1,0 +1,78 @@
+#include "backup/command_line.h"
+#include "backup/instance.h"
+#include "backup/outcome.h"
+
+#include <gtest/gtest.h>
+
+namespace vorlane::backup {
+namespace {
+
+TEST(CommandLineTest, TakesOneKnownSwitchAfterTheProgramsName) {
+    const struct {
+        const wchar_t* line;
+        Command command;
+    } cases[] = {
+        {L"vorlane-backup.exe", Command::Window},
+        {L"\"C:\\Program Files\\V\\vorlane-backup.exe\"", Command::Window},
+        {L"\"C:\\a b\\vorlane-backup.exe\"   ", Command::Window},
+        {L"vorlane-backup.exe /backup", Command::BackUp},
+        {L"\"C:\\a b\\vorlane-backup.exe\" /BACKUP", Command::BackUp},
+        {L"vorlane-backup.exe   /restore  ", Command::Restore},
+        {L"vorlane-backup.exe\t/full-restore", Command::FullRestore},
+        {L"vorlane-backup.exe /?", Command::Help},
+        {L"vorlane-backup.exe /backupx", Command::Unknown},
+        {L"vorlane-backup.exe backup", Command::Unknown},
+        {L"vorlane-backup.exe /restore /full-restore", Command::Unknown},
+        {L"vorlane-backup.exe \"/backup\"", Command::Unknown},
+        {L"", Command::Window},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(parse_command(c.line), c.command) << testing::PrintToString(c.line);
+}
+
+TEST(CommandLineTest, EachOutcomeHasTheExitCodeScriptsRelyOn) {
+    const struct {
+        Result result;
+        int code;
+    } cases[] = {
+        {Result::BackupMade, 0},    {Result::EmptyBackupMade, 0}, {Result::BackupKept, 0},
+        {Result::Restored, 0},      {Result::FullyRestored, 0},   {Result::NothingToRestore, 0},
+        {Result::PutBack, 0},       {Result::CurrentKept, 0},     {Result::Cancelled, 1},
+        {Result::Failed, 1},        {Result::Usage, 2},           {Result::NoBackup, 3},
+        {Result::NotABackup, 3},    {Result::Ambiguous, 3},       {Result::Unfinished, 3},
+        {Result::Busy, 4},          {Result::OtherAccount, 5},    {Result::FailedAndPutBack, 6},
+        {Result::PutBackFailed, 7},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(exit_code(c.result), c.code) << static_cast<int>(c.result);
+}
+
+TEST(DesktopUserTest, OnlyTheDesktopsOwnUserMayGoOn) {
+    const struct {
+        DesktopUser desktop;
+        bool allowed;
+    } cases[] = {
+        {{false, ERROR_SUCCESS, false}, true},       // no shell: nobody else is meant
+        {{true, ERROR_SUCCESS, true}, true},         // the same user, elevated or not
+        {{true, ERROR_SUCCESS, false}, false},       // another account's password
+        {{true, ERROR_ACCESS_DENIED, false}, false}, // a shell one may not look into
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(runs_as_desktop_user(c.desktop), c.allowed);
+    // Under Wine the shell runs as the same user as the tests.
+    EXPECT_TRUE(runs_as_desktop_user(probe_desktop_user()));
+}
+
+TEST(SingleInstanceTest, ASecondCopyIsBusyUntilTheFirstEnds) {
+    {
+        SingleInstance first;
+        EXPECT_FALSE(first.busy());
+        SingleInstance second;
+        EXPECT_TRUE(second.busy());
+    }
+    SingleInstance again;
+    EXPECT_FALSE(again.busy());
+}
+
+} // namespace
+} // namespace vorlane::backup
