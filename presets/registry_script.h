@@ -14,6 +14,34 @@
 
 namespace vorlane::regscript {
 
+inline constexpr std::string_view kHexDigits = "0123456789abcdef";
+inline constexpr std::size_t kHexWrapColumn = 77;
+
+// The registry editor's hex layout: every byte as two lowercase digits, a
+// comma after every byte but the last. A line that has reached 77 characters
+// after a byte's comma ends with a backslash, and the next one goes on after
+// two blanks. `column` is the length of the line before the first byte;
+// put(char) writes one character and end_line() a line end. The last byte
+// ends the layout; the caller ends its line.
+template <class Put, class EndLine>
+constexpr void hex_bytes(std::span<const std::uint8_t> bytes, std::size_t column, Put put,
+                         EndLine end_line) {
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        put(kHexDigits[bytes[i] >> 4]);
+        put(kHexDigits[bytes[i] & 0xf]);
+        if (i + 1 == bytes.size()) break;
+        put(',');
+        column += 3;
+        if (column >= kHexWrapColumn) {
+            put('\\');
+            end_line();
+            put(' ');
+            put(' ');
+            column = 2;
+        }
+    }
+}
+
 // A number (REG_DWORD) or string (REG_SZ) value. No text written through it
 // may hold a double quote or a backslash: the writer does not escape them.
 struct Value {
@@ -68,32 +96,18 @@ class Writer {
         end_line();
     }
 
-    // The registry editor's hex layout: a line that has reached 77 characters
-    // after a byte's comma ends with a backslash, and the next one goes on
-    // after two blanks. The last byte ends its line without a comma.
+    // A binary value in the hex layout of hex_bytes.
     constexpr void binary(std::string_view name, std::span<const std::uint8_t> bytes) {
         quoted(name);
         text("=hex:");
-        for (std::size_t i = 0; i < bytes.size(); ++i) {
-            put(kHexDigits[bytes[i] >> 4]);
-            put(kHexDigits[bytes[i] & 0xf]);
-            if (i + 1 == bytes.size()) break;
-            put(',');
-            if (column_ >= kWrapColumn) {
-                put('\\');
-                end_line();
-                text("  ");
-            }
-        }
+        hex_bytes(
+            bytes, column_, [this](char c) { put(c); }, [this] { end_line(); });
         end_line();
     }
 
     constexpr void blank_line() { end_line(); }
 
   private:
-    static constexpr std::size_t kWrapColumn = 77;
-    static constexpr std::string_view kHexDigits = "0123456789abcdef";
-
     constexpr void byte(std::uint8_t b) {
         if (out_) out_[size_] = b;
         ++size_;
