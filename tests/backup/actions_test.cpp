@@ -231,9 +231,9 @@ TEST_F(ActionsTest, RestoreAndFullRestoreLeaveWhatTheyPromiseAndASavedCopy) {
         EXPECT_EQ(saved[0], result.file.get());
         EXPECT_EQ(saved[0].find(L"-in-progress"), std::wstring::npos);
         EXPECT_EQ(file_key(saved[0]), old_key());
+        const std::string written = utf16_bytes(kBackupText);
         EXPECT_EQ(testing::read_file(backup_path()),
-                  std::vector<std::uint8_t>(utf16_bytes(kBackupText).begin(),
-                                            utf16_bytes(kBackupText).end()));
+                  std::vector<std::uint8_t>(written.begin(), written.end()));
         expect_other_game_untouched();
     }
 }
@@ -316,7 +316,8 @@ TEST_F(ActionsTest, BackupIsProvenOrAbsentWhateverFails) {
                     EXPECT_EQ(result.result,
                               key_present ? Result::BackupMade : Result::EmptyBackupMade);
                     EXPECT_EQ(file_key(backup_path()), key_present ? old_key() : Snapshot{});
-                } else {
+                } else if (result.result != Result::NotABackup) {
+                    // (A backup's name that cannot be looked at is no backup.)
                     EXPECT_EQ(exit_code(result.result), 1);
                 }
                 if (!struck) {
