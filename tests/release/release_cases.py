@@ -332,10 +332,10 @@ def signing_case(options):
         removed = options.work / "removed.exe"
         removed.unlink(missing_ok=True)
         run("osslsigncode", "remove-signature", "-in", str(signed), "-out", str(removed))
-        check(sha256(removed) == unsigned_hash(dist, exe),
+        check(removed.exists() and sha256(removed) == unsigned_hash(dist, exe),
               f"{exe}: the signature removed: {EXES[exe]} of SHA256SUMS")
         if not local.stdout and built[exe]:
-            check(removed.read_bytes() == Path(built[exe]).read_bytes(),
+            check(removed.exists() and removed.read_bytes() == Path(built[exe]).read_bytes(),
                   f"{exe}: the signature removed: the bytes of build/{exe}")
 
     needle = password.encode()
