@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Usage: e2e32.sh --locale LOCALE --exe EXE --backup-exe EXE --tools DIR --templates DIR
-#                 --budget SECONDS [--signed-exe EXE]
+#                 --budget SECONDS [--signed-exe EXE --signed-backup-exe EXE]
 #
 # Runs inside the guest of scripts/vm32/run, for a machine that cannot execute
 # 32-bit x86 code itself: the product exe (EXE, 32-bit) under 32-bit Wine,
@@ -8,7 +8,8 @@
 # chosen below (the planted-DLL ones start vorlane-backup.exe, --backup-exe,
 # too), with the recorder, probe and planted DLLs of the i686 build in DIR. The cases that have not started after SECONDS fail unrun. A copy of
 # EXE with read-only delay-import slots installs both presets too, and with
-# --signed-exe, a release's signed exe goes through the start case as well.
+# --signed-exe, a release's signed exe goes through the start case as well
+# (and its signed vorlane-backup.exe through the planted-DLL case).
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 root="$(cd "$here/../.." && pwd)"
@@ -22,6 +23,7 @@ while [ $# -gt 0 ]; do
     --templates) templates="$2" ;;
     --budget) budget="$2" ;;
     --signed-exe) signed_exe="$2" ;;
+    --signed-backup-exe) signed_backup_exe="$2" ;;
     *) echo "e2e32: unknown option $1" >&2; exit 2 ;;
   esac
   shift 2
@@ -106,5 +108,9 @@ if [ -n "${signed_exe:-}" ]; then
   python3 "$here/run_e2e.py" --exe "$signed_exe" --recorder "$tools/tests/e2e/recorder.exe" \
     --probe "$tools/tests/e2e/probe.exe" --locale "$locale" --poll "$poll" --work "$work/signed" \
     --budget "$budget" --case "start, then Escape closes" || status=1
+  python3 "$here/planted_dll_cases.py" --planted "$tools/tests/e2e/planted" \
+    --backup-exe "$signed_backup_exe" --exe "$signed_exe" --recorder "$tools/tests/e2e/recorder.exe" \
+    --probe "$tools/tests/e2e/probe.exe" --locale "$locale" --poll "$poll" \
+    --work "$work/signed-backup" --budget "$budget" --case "beside vorlane-backup.exe" || status=1
 fi
 exit $status
