@@ -1,13 +1,14 @@
 #!/usr/bin/env python3
 """Writes a release folder's SHA256SUMS and its zip.
 
-    archive.py --dist DIR --unsigned EXE
+    archive.py --dist DIR --unsigned EXE...
 
-SHA256SUMS (the format of sha256sum) lists the files of DIR, and under the
-name vorlane-unsigned.exe the unsigned exe: the file that removing a
-signature from vorlane.exe gives (osslsigncode remove-signature -in
-vorlane.exe -out vorlane-unsigned.exe), so that `sha256sum -c` checks that
-too. vorlane.zip holds the files and SHA256SUMS.
+SHA256SUMS (the format of sha256sum) lists the files of DIR, and each
+unsigned exe under its name with -unsigned added (vorlane-unsigned.exe,
+vorlane-backup-unsigned.exe): the file that removing a signature from the
+exe of DIR gives (osslsigncode remove-signature -in vorlane.exe -out
+vorlane-unsigned.exe), so that `sha256sum -c` checks that too. vorlane.zip
+holds the files and SHA256SUMS.
 
 The zip is the same bytes for the same files: a fixed order, the MS-DOS
 epoch as every time stamp, the archive attribute alone, stored (not
@@ -25,7 +26,7 @@ import sys
 import zlib
 from pathlib import Path
 
-FILES = ["vorlane.exe", "使用说明.txt", "备份游戏设置.cmd", "完全恢复游戏设置.cmd", "vorlane.buildinfo",
+FILES = ["vorlane.exe", "vorlane-backup.exe", "使用说明.txt", "备份游戏设置.cmd", "完全恢复游戏设置.cmd", "vorlane.buildinfo",
          "SHA256SUMS"]
 ZIP = "vorlane.zip"
 DOS_EPOCH_DATE, DOS_EPOCH_TIME = (0 << 9) | (1 << 5) | 1, 0  # 1980-01-01 00:00
@@ -38,9 +39,14 @@ def sha256(path):
     return hashlib.sha256(Path(path).read_bytes()).hexdigest()
 
 
+def unsigned_name(exe):
+    """vorlane.exe's unsigned twin is vorlane-unsigned.exe."""
+    return f"{Path(exe).stem}-unsigned.exe"
+
+
 def write_sums(dist, unsigned):
     lines = [f"{sha256(dist / name)}  {name}\n" for name in FILES if name != "SHA256SUMS"]
-    lines.append(f"{sha256(unsigned)}  vorlane-unsigned.exe\n")
+    lines += [f"{sha256(exe)}  {unsigned_name(exe)}\n" for exe in unsigned]
     (dist / "SHA256SUMS").write_text("".join(lines), encoding="utf-8")
 
 
@@ -77,9 +83,13 @@ def write_zip(dist):
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
     parser.add_argument("--dist", required=True)
-    parser.add_argument("--unsigned", required=True, help="the exe before signing")
+    parser.add_argument("--unsigned", required=True, action="append",
+                        help="an exe of DIR before signing (repeatable)")
     options = parser.parse_args()
     dist = Path(options.dist)
+    strays = [exe for exe in options.unsigned if Path(exe).name not in FILES]
+    if strays:
+        raise SystemExit(f"archive: not an exe of the release: {', '.join(strays)}")
     write_sums(dist, options.unsigned)
     write_zip(dist)
     return 0

@@ -1,14 +1,14 @@
 #!/usr/bin/env python3
-"""What the bytes of vorlane.exe depend on, in the manner of Debian's
+"""What the bytes of the exes depend on, in the manner of Debian's
 .buildinfo files: the commit, the Debian release it was built on (Debian 12
 and 13 link different bytes), the exact Debian versions of the cross
 compiler, binutils, the MinGW-w64 runtime and headers and zlib, and Debian's
 libpng source package with the hash of its .dsc. A clean build of that commit
-with those versions gives the exe whose hash the file records; a security
+with those versions gives the exes whose hashes the file records; a security
 update of any of them changes the hash.
 
-    buildinfo.py write --commit SHA --exe EXE --libpng-dsc DSC
-        prints the record
+    buildinfo.py write --commit SHA --exe EXE... --libpng-dsc DSC
+        prints the record of the unsigned exes
     buildinfo.py check FILE --libpng-dsc DSC
         warns (on stderr) about every version installed here that differs
         from FILE's; the exit code is 0 either way
@@ -20,7 +20,7 @@ import subprocess
 import sys
 from pathlib import Path
 
-# The packages whose files go into the 32-bit exe, or that make it.
+# The packages whose files go into the 32-bit exes, or that make them.
 PACKAGES = [
     "gcc-mingw-w64-base",
     "gcc-mingw-w64-i686-posix",
@@ -69,7 +69,6 @@ DISTRIBUTION = "Build-Distribution: "
 
 
 def write(options):
-    exe = Path(options.exe).read_bytes()
     versions = installed_versions()
     png_version, png_hash = libpng_source(options.libpng_dsc)
     print("Format: 1.0")
@@ -82,7 +81,9 @@ def write(options):
     print(f"Libpng-Source: {LIBPNG} (= {png_version})")
     print(f"{DSC_HASH}{png_hash}")
     print("Checksums-Sha256:")
-    print(f" {hashlib.sha256(exe).hexdigest()} {len(exe)} vorlane.exe (unsigned)")
+    for exe in map(Path, options.exe):
+        data = exe.read_bytes()
+        print(f" {hashlib.sha256(data).hexdigest()} {len(data)} {exe.name} (unsigned)")
     return 0
 
 
@@ -120,7 +121,7 @@ def main():
     commands = parser.add_subparsers(dest="command", required=True)
     to_write = commands.add_parser("write")
     to_write.add_argument("--commit", required=True)
-    to_write.add_argument("--exe", required=True)
+    to_write.add_argument("--exe", required=True, action="append")
     to_write.add_argument("--libpng-dsc", required=True)
     to_check = commands.add_parser("check")
     to_check.add_argument("file")

@@ -1,14 +1,15 @@
 #!/usr/bin/env bash
-# Usage: e2e32.sh --locale LOCALE --exe EXE --tools DIR --templates DIR --budget SECONDS
-#                 [--signed-exe EXE]
+# Usage: e2e32.sh --locale LOCALE --exe EXE --backup-exe EXE --tools DIR --templates DIR
+#                 --budget SECONDS [--signed-exe EXE --signed-backup-exe EXE]
 #
 # Runs inside the guest of scripts/vm32/run, for a machine that cannot execute
 # 32-bit x86 code itself: the product exe (EXE, 32-bit) under 32-bit Wine,
 # through the cases of run_e2e.py, install_cases.py and planted_dll_cases.py
-# chosen below, with the recorder, probe and planted DLLs of the i686 build
-# in DIR. The cases that have not started after SECONDS fail unrun. A copy of
+# chosen below (the planted-DLL ones start vorlane-backup.exe, --backup-exe,
+# too), with the recorder, probe and planted DLLs of the i686 build in DIR. The cases that have not started after SECONDS fail unrun. A copy of
 # EXE with read-only delay-import slots installs both presets too, and with
-# --signed-exe, a release's signed exe goes through the start case as well.
+# --signed-exe, a release's signed exe goes through the start case as well
+# (and its signed vorlane-backup.exe through the planted-DLL case).
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 root="$(cd "$here/../.." && pwd)"
@@ -17,10 +18,12 @@ while [ $# -gt 0 ]; do
   case "$1" in
     --locale) locale="$2" ;;
     --exe) exe="$2" ;;
+    --backup-exe) backup_exe="$2" ;;
     --tools) tools="$2" ;;
     --templates) templates="$2" ;;
     --budget) budget="$2" ;;
     --signed-exe) signed_exe="$2" ;;
+    --signed-backup-exe) signed_backup_exe="$2" ;;
     *) echo "e2e32: unknown option $1" >&2; exit 2 ;;
   esac
   shift 2
@@ -30,10 +33,12 @@ done
 # place and its four controls; the first focus), presses on the banner, and
 # Escape closing with exit code 0; then each preset button through its
 # notice to exactly the preset's bytes handed to the .reg handler; then all
-# of that again from a folder of planted DLLs, none of which may be loaded.
+# of that again from a folder of planted DLLs, none of which may be loaded,
+# and vorlane-backup.exe from such a folder too.
 e2e_cases=("banner presses")
 install_cases=("both buttons")
-planted_cases=("DLLs planted beside the exe are never loaded")
+planted_cases=("DLLs planted beside the exe are never loaded"
+               "DLLs planted beside vorlane-backup.exe are never loaded")
 notice_rows=2
 # Under emulation every step takes several times as long as natively, and a
 # loaded machine (both cores busy) slows it as much again: the first Wine
@@ -83,7 +88,8 @@ python3 "$here/run_e2e.py" "${common[@]}" --work "$work/e2e" --budget "$budget" 
   "${e2e_options[@]}" || status=1
 python3 "$here/install_cases.py" --notice-rows "$notice_rows" "${common[@]}" \
   --work "$work/install" --budget "$(left)" "${install_options[@]}" || status=1
-python3 "$here/planted_dll_cases.py" --planted "$tools/tests/e2e/planted" "${common[@]}" \
+python3 "$here/planted_dll_cases.py" --planted "$tools/tests/e2e/planted" \
+  --backup-exe "$backup_exe" "${common[@]}" \
   --work "$work/planted" --budget "$(left)" "${planted_options[@]}" || status=1
 # Steps of their own, which always start, whatever the cases above took:
 # each one's case gets the whole budget.
@@ -102,5 +108,9 @@ if [ -n "${signed_exe:-}" ]; then
   python3 "$here/run_e2e.py" --exe "$signed_exe" --recorder "$tools/tests/e2e/recorder.exe" \
     --probe "$tools/tests/e2e/probe.exe" --locale "$locale" --poll "$poll" --work "$work/signed" \
     --budget "$budget" --case "start, then Escape closes" || status=1
+  python3 "$here/planted_dll_cases.py" --planted "$tools/tests/e2e/planted" \
+    --backup-exe "$signed_backup_exe" --exe "$signed_exe" --recorder "$tools/tests/e2e/recorder.exe" \
+    --probe "$tools/tests/e2e/probe.exe" --locale "$locale" --poll "$poll" \
+    --work "$work/signed-backup" --budget "$budget" --case "beside vorlane-backup.exe" || status=1
 fi
 exit $status

@@ -1,15 +1,24 @@
 #!/usr/bin/env python3
-"""Checks what was released: a 32-bit Windows GUI executable that needs no
-DLL but Windows' own known DLLs, imports only kernel32 and msvcrt at load
-time and the user interface, shell and OLE DLLs on first use (each call
-through its thunk), carries its icon, banner and version 1.0.0.0, has a
-manifest that asks to run as its caller, names the Windows versions from
-Vista on and declares neither visual styles nor DPI awareness, and is
-stripped: no time stamp, no symbol table, no debug sections, no path of the
-machine that built it.
+"""Checks a released exe: a 32-bit Windows GUI executable that needs no DLL
+but Windows' own known DLLs, imports kernel32 (and msvcrt, the C runtime)
+and nothing else at load time, restricts where DLLs come from before it
+loads any, loads no DLL on first use but those it is allowed (each call
+through its thunk, and through the program's own delay-load helper),
+carries its icon (and banner, where it has one) and version 1.0.0.0 with its
+own file name and description, has a manifest that asks to run as its
+caller, names the Windows versions from Vista on and declares neither visual
+styles nor DPI awareness, and is stripped: no time stamp, no symbol table, no
+debug sections, no path of the machine that built it.
 
-Usage: check_exe.py EXE [--machine i386|amd64] [--build-path PATH]...
+Usage: check_exe.py EXE --delay-imports DLL,... --original-filename NAME
+                    --description TEXT [--banner]
+                    [--machine i386|amd64] [--build-path PATH]...
+
+--delay-imports names what the exe may load on first use: a program that
+calls into fewer of them (none at all, and then it needs no helper) passes,
+one that loads another fails.
 """
+import argparse
 import argparse
 import re
 import struct
@@ -27,7 +36,7 @@ SYSTEM_DLLS = {"kernel32.dll", "user32.dll", "gdi32.dll", "shell32.dll", "ole32.
 # at start-up loads its own imports before that, and Windows would look for
 # those not among its known DLLs in the exe's folder first.
 LOAD_TIME_IMPORTS = {"kernel32.dll", "msvcrt.dll"}
-DELAY_IMPORTS = {"user32.dll", "gdi32.dll", "shell32.dll", "ole32.dll"}
+REQUIRED_AT_LOAD_TIME = "kernel32.dll"
 # libgcc's start-up code asks GetModuleHandle for its DLL, only to use a copy
 # that is already loaded: it never loads one.
 LOOKED_UP_ONLY = {"libgcc_s_dw2-1.dll"}
@@ -290,6 +299,35 @@ def version_of(block):
     return split(file_ms, file_ls), split(product_ms, product_ls)
 
 
+def version_strings(block):
+    """{name: text} of the StringFileInfo tables of a version record: a tree
+    of nodes, each its length, its value's length, its type (1: text), a
+    UTF-16 key, then (aligned to 4 bytes) its value and its children."""
+    found = {}
+
+    def node(at, end, parents):
+        length, value_length, kind = struct.unpack_from("<HHH", block, at)
+        stop = min(at + length, end)
+        key_end = at + 6
+        while block[key_end:key_end + 2] != b"\0\0":
+            key_end += 2
+        key = block[at + 6:key_end].decode("utf-16-le")
+        value = (key_end + 2 + 3) & ~3
+        size = value_length * 2 if kind == 1 else value_length
+        if kind == 1 and parents[:1] == ["StringFileInfo"] and len(parents) == 2:
+            found[key] = block[value:value + size].decode("utf-16-le").rstrip("\0")
+        child = (value + size + 3) & ~3
+        while child + 6 <= stop:
+            child_length = struct.unpack_from("<H", block, child)[0]
+            if child_length == 0:
+                break
+            node(child, stop, parents + [key] if parents or key != "VS_VERSION_INFO" else [])
+            child = (child + child_length + 3) & ~3
+
+    node(0, len(block), [])
+    return found
+
+
 def manifest_problems(manifests):
     """What is wrong with the manifests (type RT_MANIFEST): there must be one,
     resource 1, the one the loader reads for a process, asking for the
@@ -333,10 +371,22 @@ def holds(data, text):
     return text.encode() in data or text.encode("utf-16-le") in data
 
 
+def dll_list(text):
+    return {name.strip().lower() + ("" if name.strip().lower().endswith(".dll") else ".dll")
+            for name in text.split(",") if name.strip()}
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("exe")
     parser.add_argument("--machine", choices=MACHINES, default="i386")
+    parser.add_argument("--delay-imports", required=True, type=dll_list,
+                        help="the DLLs the exe may load on first use, comma-separated")
+    parser.add_argument("--original-filename", required=True,
+                        help="the version record's OriginalFilename")
+    parser.add_argument("--description", required=True,
+                        help="text that the version record's FileDescription holds")
+    parser.add_argument("--banner", action="store_true", help="the exe embeds the banner PNG")
     parser.add_argument("--build-path", action="append", default=[],
                         help="a folder of the build machine that the exe must not name")
     options = parser.parse_args()
@@ -344,32 +394,47 @@ def main():
     data = open(options.exe, "rb").read()
     pe = Pe(data)
     failures = []
+    checks = []
 
     def check(ok, what):
         print(("ok   " if ok else "FAIL ") + what)
+        checks.append(what)
         if not ok:
             failures.append(what)
 
     check((pe.machine, pe.magic) == MACHINES[machine], "%s PE image (PE32 for i386)" % machine)
     check(pe.subsystem == 2, "Windows GUI subsystem")
     imports = sorted(name.lower() for name in pe.imports())
-    check(set(imports) == LOAD_TIME_IMPORTS,
-          "imports at load time only %s: %s" % (", ".join(sorted(LOAD_TIME_IMPORTS)), ", ".join(imports)))
+    check(REQUIRED_AT_LOAD_TIME in imports and set(imports) <= LOAD_TIME_IMPORTS,
+          "imports at load time %s, and at most %s: %s" % (
+              REQUIRED_AT_LOAD_TIME, ", ".join(sorted(LOAD_TIME_IMPORTS)), ", ".join(imports)))
+    # The restriction of platform/dll_search.cpp: SetDefaultDllDirectories
+    # looked up by name (Windows 7 without KB2533623 lacks it), and
+    # SetDllDirectoryW where it is missing. An exe that never restricts the
+    # search names neither.
+    calls = set(pe.import_slots().values())
+    restricts = ("kernel32.dll!SetDllDirectoryW" in calls and "kernel32.dll!GetProcAddress" in calls
+                 and b"SetDefaultDllDirectories\0" in data)
+    check(restricts, "restricts the DLL search: looks up SetDefaultDllDirectories, imports "
+          "SetDllDirectoryW: %s" % ("yes" if restricts else "no"))
     delayed, functions, faults = pe.delay_imports()
-    check(delayed == DELAY_IMPORTS, "loads %s on first use: %s (%d functions)" % (
-        ", ".join(sorted(DELAY_IMPORTS)), ", ".join(sorted(delayed)) or "none", functions))
+    allowed = options.delay_imports
+    check(delayed <= allowed, "loads on first use only DLLs among %s: %s (%d functions)" % (
+        ", ".join(sorted(allowed)), ", ".join(sorted(delayed)) or "none", functions))
     check(not faults, "calls delay-loaded functions through their thunks only: %s" % (
         ", ".join(faults[:6]) + (", ..." if len(faults) > 6 else "") if faults else "yes"))
     # The delay slots may be read-only (binutils 2.44 and later map .idata
     # so): the helper must unprotect the one it writes, and it loads each DLL
-    # from the system folder. MinGW-w64's own helper does neither.
+    # from the system folder. MinGW-w64's own helper does neither. An exe
+    # that calls into no delay-loaded DLL has no helper stub at all.
     helpers = {helper for _, helper in pe.helper_stubs()}
     uses = pe.helper_calls(next(iter(helpers))) if len(helpers) == 1 else set()
     wanted = {"kernel32.dll!LoadLibraryExA", "kernel32.dll!VirtualProtect"}
-    check(len(helpers) == 1 and wanted <= uses,
-          "one delay-load helper that loads with LoadLibraryExA and writes the slot "
+    check((len(helpers) == 1 and wanted <= uses) or not (delayed or helpers),
+          "%s delay-load helper that loads with LoadLibraryExA and writes the slot "
           "between VirtualProtect calls: %d helper(s), it calls %s" % (
-              len(helpers), ", ".join(sorted(u.split("!")[1] for u in uses)) or "nothing known"))
+              "one" if delayed else "no delay import, so no", len(helpers),
+              ", ".join(sorted(u.split("!")[1] for u in uses)) or "nothing known"))
     print("info the delay slots lie in %s" % pe.slot_sections())
     others = sorted(dll_names(data) - SYSTEM_DLLS - LOOKED_UP_ONLY)
     check(not others, "names no DLL but known ones: %s" % (", ".join(others) or "none other"))
@@ -382,10 +447,19 @@ def main():
     colours = {group[6 + 14 * i + 2] for i in range(count)}
     bits = {struct.unpack_from("<H", group, 6 + 14 * i + 6)[0] for i in range(count)}
     check(colours == {16} or bits == {4}, "16-colour icon images")
-    banner = resources.get(RT_RCDATA, {}).get("BANNER", b"")
-    check(banner[:8] == b"\x89PNG\r\n\x1a\n", "banner PNG embedded")
-    versions = [version_of(block) for block in resources.get(RT_VERSION, {}).values()]
+    if options.banner:
+        banner = resources.get(RT_RCDATA, {}).get("BANNER", b"")
+        check(banner[:8] == b"\x89PNG\r\n\x1a\n", "banner PNG embedded")
+    blocks = list(resources.get(RT_VERSION, {}).values())
+    versions = [version_of(block) for block in blocks]
     check(versions == [((1, 0, 0, 0), (1, 0, 0, 0))], "file and product version 1.0.0.0")
+    strings = version_strings(blocks[0]) if len(blocks) == 1 else {}
+    name = strings.get("OriginalFilename")
+    check(name == options.original_filename,
+          "OriginalFilename %s: %s" % (options.original_filename, name))
+    description = strings.get("FileDescription")
+    check(description is not None and options.description in description,
+          "FileDescription holds %s: %s" % (options.description, description))
     problems = manifest_problems(resources.get(RT_MANIFEST, {}))
     check(not problems, "manifest: as invoker, Vista to 11, not DPI-aware, classic controls: %s"
           % ("; ".join(problems) or "yes"))
@@ -395,8 +469,7 @@ def main():
     check(not debug, "no debug sections: %s" % (", ".join(debug) or "none"))
     named = [p for p in options.build_path if holds(data, p)]
     check(not named, "names no folder of the build machine: %s" % (", ".join(named) or "none"))
-    checks = 17
-    print("release: %d passed, %d failed" % (checks - len(failures), len(failures)))
+    print("release: %d passed, %d failed" % (len(checks) - len(failures), len(failures)))
     return 1 if failures else 0
 
 

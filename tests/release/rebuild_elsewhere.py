@@ -1,10 +1,14 @@
 #!/usr/bin/env python3
 """Builds the product again from a copy of the sources in another folder, into
 another build folder, and compares the result byte for byte with the released
-exe: a clean build of the same sources must give the same file wherever it is
-made, so that anyone can check a download against its source.
+exes: a clean build of the same sources must give the same files wherever it
+is made, so that anyone can check a download against its source.
 
-Usage: rebuild_elsewhere.py --source ROOT --libpng DIR --exe RELEASED --work DIR
+Usage: rebuild_elsewhere.py --source ROOT --libpng DIR --work DIR
+                            --exe TARGET=RELEASED...
+
+Each --exe names a CMake target and the released exe that it builds (the
+rebuilt file has the released one's name).
 """
 import argparse
 import hashlib
@@ -38,11 +42,13 @@ def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--source", required=True)
     parser.add_argument("--libpng", required=True)
-    parser.add_argument("--exe", required=True)
+    parser.add_argument("--exe", required=True, action="append",
+                        help="TARGET=RELEASED: a target of the build and its released exe")
     parser.add_argument("--work", required=True)
     options = parser.parse_args()
     root, work = Path(options.source).resolve(), Path(options.work).resolve()
-    released = Path(options.exe)
+    exes = [(target, Path(released)) for target, _, released in
+            (exe.partition("=") for exe in options.exe)]
 
     shutil.rmtree(work, ignore_errors=True)
     copy = work / "elsewhere" / "src"
@@ -56,18 +62,24 @@ def main():
                     f"-DCMAKE_TOOLCHAIN_FILE={copy}/cmake/i686-w64-mingw32.cmake",
                     "-DCMAKE_BUILD_TYPE=Release", "-DBUILD_TESTING=OFF"],
                    check=True, stdout=subprocess.DEVNULL)
-    subprocess.run(["cmake", "--build", str(build), "--target", "vorlane"],
+    subprocess.run(["cmake", "--build", str(build), "--target", *(t for t, _ in exes)],
                    check=True, stdout=subprocess.DEVNULL)
 
-    first, second = digest(released), digest(build / "vorlane.exe")
-    print(f"released:  {first[0]}  {first[1]} bytes  {released}")
-    print(f"rebuilt:   {second[0]}  {second[1]} bytes  {build / 'vorlane.exe'}")
-    if first != second:
-        a, b = released.read_bytes(), (build / "vorlane.exe").read_bytes()
-        at = next((i for i, (x, y) in enumerate(zip(a, b)) if x != y), min(len(a), len(b)))
-        print(f"FAIL the two builds differ, first at byte {at:#x}")
+    failed = 0
+    for _, released in exes:
+        rebuilt = build / released.name
+        first, second = digest(released), digest(rebuilt)
+        print(f"released:  {first[0]}  {first[1]} bytes  {released}")
+        print(f"rebuilt:   {second[0]}  {second[1]} bytes  {rebuilt}")
+        if first != second:
+            a, b = released.read_bytes(), rebuilt.read_bytes()
+            at = next((i for i, (x, y) in enumerate(zip(a, b)) if x != y), min(len(a), len(b)))
+            print(f"FAIL {released.name}: the two builds differ, first at byte {at:#x}")
+            failed += 1
+        else:
+            print(f"ok   {released.name}: the same bytes from another folder")
+    if failed:
         return 1
-    print("ok   the same bytes from another folder")
     shutil.rmtree(work, ignore_errors=True)
     return 0
 

@@ -2,19 +2,21 @@
 """Tests of scripts/release: what dist/ holds, signing with a throwaway test
 CA, the RFC 3161 time stamp, and the build info.
 
-    release_cases.py CASE --source ROOT --work DIR [--exe BUILT] [--out DIR]
+    release_cases.py CASE --source ROOT --work DIR [--exe BUILT] [--backup-exe BUILT]
+                     [--out DIR]
 
 CASE is one of:
   dist       two unsigned runs: the same zip bytes; what dist/ holds, its
              SHA256SUMS, the player's text
   buildinfo  the versions recorded are the installed ones; scripts/build
              warns about a changed one
-  signing    signed with a test certificate: verification against the test
-             CA, the signature removed gives the unsigned bytes (BUILT, the
-             exe of scripts/build, when the tree has no local changes), one
-             flipped byte fails, the password shows nowhere; DIR/--out is
-             left with the signed release for the end-to-end start case
-  timestamp  signed and time-stamped by a local RFC 3161 responder
+  signing    each exe signed with a test certificate: verification against
+             the test CA, the signature removed gives the unsigned bytes
+             (BUILT, the exes of scripts/build, when the tree has no local
+             changes), one flipped byte fails, the password shows nowhere;
+             DIR/--out is left with the signed release for the end-to-end
+             start case
+  timestamp  each exe signed and time-stamped by a local RFC 3161 responder
 """
 import argparse
 import hashlib
@@ -34,7 +36,10 @@ from pathlib import Path
 
 # The backup and full-restore scripts that players double-click.
 SCRIPTS = ["备份游戏设置.cmd", "完全恢复游戏设置.cmd"]
-FILES = ["vorlane.exe", "使用说明.txt", *SCRIPTS, "vorlane.buildinfo", "SHA256SUMS"]
+# The exes, each signed when a certificate is given, and the name that
+# SHA256SUMS gives its unsigned bytes.
+EXES = {"vorlane.exe": "vorlane-unsigned.exe", "vorlane-backup.exe": "vorlane-backup-unsigned.exe"}
+FILES = [*EXES, "使用说明.txt", *SCRIPTS, "vorlane.buildinfo", "SHA256SUMS"]
 # The window's two button captions (the first ends in a blank).
 HIGH_SPEC_CAPTION = "设置滚轮上为蹲 滚轮下为跳 + 高配视频模式 "
 DEFAULT_CAPTION = "设置滚轮下为蹲 滚轮上为跳 + 游戏默认配置"
@@ -73,9 +78,10 @@ def sha256(path):
     return hashlib.sha256(Path(path).read_bytes()).hexdigest()
 
 
-def unsigned_hash(dist):
+def unsigned_hash(dist, exe):
+    """The hash that SHA256SUMS gives EXE's unsigned bytes."""
     sums = (dist / "SHA256SUMS").read_text(encoding="utf-8")
-    return re.search(r"^([0-9a-f]{64})  vorlane-unsigned\.exe$", sums, re.M)[1]
+    return re.search(r"^([0-9a-f]{64})  %s$" % re.escape(EXES[exe]), sums, re.M)[1]
 
 
 # Cases
@@ -88,14 +94,16 @@ def dist_case(options):
     check(sorted(p.name for p in first.iterdir()) == sorted(FILES + ["vorlane.zip"]),
           "dist/ holds %s" % sorted(p.name for p in first.iterdir()))
     unsigned = [line for line in output.splitlines() if "not signed" in line]
-    check(len(unsigned) == 1, "one line says the exe is not signed: %s" % unsigned)
+    check(sorted(unsigned) == sorted(f"release: {exe} is not signed (no certificate in "
+                                     "VORLANE_SIGN_PKCS12)" for exe in EXES),
+          "one line for each exe says it is not signed: %s" % unsigned)
     check((first / "vorlane.zip").read_bytes() == (second / "vorlane.zip").read_bytes(),
           "two unsigned runs give the same zip bytes")
 
     sums = (first / "SHA256SUMS").read_text(encoding="utf-8").splitlines()
     expected = [f"{sha256(first / name)}  {name}" for name in FILES if name != "SHA256SUMS"]
-    expected.append(f"{sha256(first / 'vorlane.exe')}  vorlane-unsigned.exe")
-    check(sums == expected, "SHA256SUMS lists the files and the unsigned exe")
+    expected += [f"{sha256(first / exe)}  {twin}" for exe, twin in EXES.items()]
+    check(sums == expected, "SHA256SUMS lists the files and the unsigned exes")
     verified = run("sha256sum", "-c", "--ignore-missing", "SHA256SUMS", cwd=first)
     check(verified.returncode == 0, "sha256sum -c accepts it: " + " ".join(verified.stdout.split()))
 
@@ -183,7 +191,10 @@ def buildinfo_case(options):
     check(f"Libpng-Dsc-Sha256: {sha256(dsc)}\n" in info, "the hash of libpng's .dsc")
     version = dsc.name.split("_", 1)[1].removesuffix(".dsc")
     check(f"Libpng-Source: libpng1.6 (= {version})" in info, "libpng's source version " + version)
-    check(f" {unsigned_hash(dist)} " in info, "the unsigned exe's hash")
+    for exe in EXES:
+        size = (dist / exe).stat().st_size
+        line = f" {unsigned_hash(dist, exe)} {size} {exe} (unsigned)\n"
+        check(line in info, f"the unsigned {exe}'s hash and size")
     os_release = dict(line.split("=", 1) for line in Path("/etc/os-release").read_text().splitlines()
                       if "=" in line)
     named = "Debian %s (%s)" % (os_release["VERSION_ID"].strip('"'), os_release["VERSION_CODENAME"])
@@ -289,42 +300,47 @@ def signing_case(options):
     dist = options.out
     trace = ExecTrace(options.work / "exec-trace")
     output = release(options, dist, signing_env(p12, password_file), trace.prefix)
-    signed = dist / "vorlane.exe"
-
-    verified = verify(signed, keys / "ca.pem")
-    check(verified.returncode == 0, "osslsigncode verify against the test CA passes")
-    check(re.search(r"digest algorithm\s*:\s*SHA256", verified.stdout) is not None,
-          "the digest is SHA-256")
-    check("Vorlane Test sign" in verified.stdout, "signed by the test certificate")
     other_ca = options.work / "other-ca"
     shutil.rmtree(other_ca, ignore_errors=True)
     other_ca.mkdir()
     subprocess.run(["openssl", "req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout", "ca.key",
                     "-out", "ca.pem", "-days", "2", "-subj", "/CN=Vorlane Test CA"],
                    check=True, cwd=other_ca, capture_output=True)
-    check(verify(signed, other_ca / "ca.pem").returncode != 0,
-          "verification against another CA of the same name fails")
-
-    flipped = options.work / "flipped.exe"
-    data = bytearray(signed.read_bytes())
-    data[len(data) // 3] ^= 0x01
-    flipped.write_bytes(data)
-    check(verify(flipped, keys / "ca.pem").returncode != 0, "one flipped byte fails verification")
-
-    removed = options.work / "removed.exe"
-    removed.unlink(missing_ok=True)
-    run("osslsigncode", "remove-signature", "-in", str(signed), "-out", str(removed))
-    check(sha256(removed) == unsigned_hash(dist),
-          "the signature removed: the unsigned exe of SHA256SUMS")
     local = run("git", "-C", str(options.source), "status", "--porcelain", "--untracked-files=no")
     if local.stdout:
-        print("note: the tree has local changes: the exe of scripts/build is not the release's")
-    else:
-        check(removed.read_bytes() == Path(options.exe).read_bytes(),
-              "the signature removed: the bytes of build/vorlane.exe")
+        print("note: the tree has local changes: the exes of scripts/build are not the release's")
+    built = {"vorlane.exe": options.exe, "vorlane-backup.exe": options.backup_exe}
+    verifications = []
+    for exe in EXES:
+        signed = dist / exe
+        verified = verify(signed, keys / "ca.pem")
+        verifications.append(verified.stdout)
+        check(verified.returncode == 0, f"{exe}: osslsigncode verify against the test CA passes")
+        check(re.search(r"digest algorithm\s*:\s*SHA256", verified.stdout) is not None,
+              f"{exe}: the digest is SHA-256")
+        check("Vorlane Test sign" in verified.stdout, f"{exe}: signed by the test certificate")
+        check(verify(signed, other_ca / "ca.pem").returncode != 0,
+              f"{exe}: verification against another CA of the same name fails")
+
+        flipped = options.work / "flipped.exe"
+        data = bytearray(signed.read_bytes())
+        data[len(data) // 3] ^= 0x01
+        flipped.write_bytes(data)
+        check(verify(flipped, keys / "ca.pem").returncode != 0,
+              f"{exe}: one flipped byte fails verification")
+
+        removed = options.work / "removed.exe"
+        removed.unlink(missing_ok=True)
+        run("osslsigncode", "remove-signature", "-in", str(signed), "-out", str(removed))
+        check(removed.exists() and sha256(removed) == unsigned_hash(dist, exe),
+              f"{exe}: the signature removed: {EXES[exe]} of SHA256SUMS")
+        if not local.stdout and built[exe]:
+            check(removed.exists() and removed.read_bytes() == Path(built[exe]).read_bytes(),
+                  f"{exe}: the signature removed: the bytes of build/{exe}")
 
     needle = password.encode()
-    places = [("its output", output.encode()), ("the verification", verified.stdout.encode())]
+    places = [("its output", output.encode())]
+    places += [("the verification", text.encode()) for text in verifications]
     places += [(str(p), p.read_bytes()) for p in sorted(dist.rglob("*")) if p.is_file()]
     places += [(str(p), p.read_bytes()) for p in sorted((options.work / "release-work").glob("*"))
                if p.is_file()]
@@ -333,8 +349,11 @@ def signing_case(options):
     calls = trace.calls()
     signers = [argv for program, argv, ran in calls
                if ran and Path(program.decode(errors="replace")).name == "osslsigncode"]
-    check(len(signers) == 1 and signers[0][1:2] == [b"sign"],
-          "osslsigncode sign ran once: %d of %d execve calls" % (len(signers), len(calls)))
+    signed_files = sorted(Path(argv[argv.index(b"-in") + 1].decode()).name for argv in signers
+                          if argv[1:2] == [b"sign"] and b"-in" in argv)
+    check(len(signers) == len(EXES) and signed_files == sorted(EXES),
+          "osslsigncode sign ran once for each exe: %s, %d of %d execve calls" % (
+              signed_files, len(signers), len(calls)))
     shown = [b" ".join(argv).decode(errors="replace") for program, argv, ran in calls
              if any(needle in arg for arg in [program, *argv])]
     check(not shown, "the password is on no command line: %s" % (shown or "none"))
@@ -396,18 +415,20 @@ def timestamp_case(options):
     dist = options.work / "dist-timestamp"
     with TimeStampServer(keys) as server:
         release(options, dist, signing_env(p12, password_file, server.url))
-    check(server.requests == 1, "the responder got one request: %d" % server.requests)
-    signed = dist / "vorlane.exe"
-    verified = verify(signed, keys / "ca.pem", "-TSA-CAfile", str(keys / "ca.pem"))
-    check(verified.returncode == 0, "verification with the time stamp passes")
-    # The signature as PKCS#7 (-pem: osslsigncode 2.5's DER form keeps the
-    # WIN_CERTIFICATE header).
-    signature = options.work / "signature.pem"
-    signature.unlink(missing_ok=True)
-    run("osslsigncode", "extract-signature", "-pem", "-in", str(signed), "-out", str(signature))
-    parsed = run("openssl", "asn1parse", "-in", str(signature)).stdout
-    check(RFC3161_ATTRIBUTE in parsed, "the signature carries an RFC 3161 counter-signature")
-    check(":Vorlane Test tsa" in parsed, "made by the test responder's certificate")
+    check(server.requests == len(EXES), "the responder got one request for each exe: %d"
+          % server.requests)
+    for exe in EXES:
+        signed = dist / exe
+        verified = verify(signed, keys / "ca.pem", "-TSA-CAfile", str(keys / "ca.pem"))
+        check(verified.returncode == 0, f"{exe}: verification with the time stamp passes")
+        # The signature as PKCS#7 (-pem: osslsigncode 2.5's DER form keeps the
+        # WIN_CERTIFICATE header).
+        signature = options.work / "signature.pem"
+        signature.unlink(missing_ok=True)
+        run("osslsigncode", "extract-signature", "-pem", "-in", str(signed), "-out", str(signature))
+        parsed = run("openssl", "asn1parse", "-in", str(signature)).stdout
+        check(RFC3161_ATTRIBUTE in parsed, f"{exe}: the signature carries an RFC 3161 counter-signature")
+        check(":Vorlane Test tsa" in parsed, f"{exe}: made by the test responder's certificate")
 
 
 CASES = {"dist": dist_case, "buildinfo": buildinfo_case, "signing": signing_case,
@@ -420,6 +441,7 @@ def main():
     parser.add_argument("--source", required=True, type=Path)
     parser.add_argument("--work", required=True, type=Path)
     parser.add_argument("--exe", help="build/vorlane.exe")
+    parser.add_argument("--backup-exe", help="build/vorlane-backup.exe")
     parser.add_argument("--out", type=Path, help="the signed release (signing)")
     options = parser.parse_args()
     options.work.mkdir(parents=True, exist_ok=True)
