@@ -201,6 +201,9 @@ LRESULT CALLBACK window_procedure(HWND window, UINT message, WPARAM wparam, LPAR
             case kFullRestore:
                 restore_clicked(window, true);
                 break;
+            case IDCANCEL: // Esc, through IsDialogMessage
+                DestroyWindow(window);
+                return 0;
             default:
                 return 0;
             }
