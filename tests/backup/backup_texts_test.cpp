@@ -1,0 +1,52 @@
+#include "backup/backup_texts.h"
+#include "backup/outcome_text.h"
+#include "tests/support/gbk.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace vorlane::backup {
+namespace {
+
+// Every result and every step has one text of its own: a missing one would
+// leave a player with an empty box.
+TEST(BackupTextsTest, EachResultAndStepHasOneText) {
+    for (int r = 0; r <= static_cast<int>(Result::Usage); ++r) {
+        int found = 0;
+        for (const ResultText& entry : kResultTexts)
+            found += entry.result == static_cast<Result>(r);
+        EXPECT_EQ(found, 1) << "result " << r;
+    }
+    for (int s = 0; s <= static_cast<int>(Step::PutBackKey); ++s) {
+        int found = 0;
+        for (const StepText& entry : kStepTexts)
+            found += entry.step == static_cast<Step>(s);
+        EXPECT_EQ(found, 1) << "step " << s;
+    }
+}
+
+// The texts have a GBK form: a Chinese system's fonts and code page show
+// them whole.
+TEST(BackupTextsTest, EveryTextHasAGbkForm) {
+    const wchar_t* texts[] = {kBackupWindowTitle, kPurposeText,        kButtonsNote,
+                              kStateAmbiguous,    kStateNotBackup,     kAskAmbiguousEmpty,
+                              kAskSetAside,       kAskAmbiguousBackup, kAskPutBack,
+                              kDecideInWindow,    kSetAsideHint};
+    for (const wchar_t* text : texts)
+        EXPECT_FALSE(testing::gbk(text).empty()) << ::testing::PrintToString(text);
+    for (const ResultText& entry : kResultTexts)
+        EXPECT_FALSE(testing::gbk(entry.text).empty()) << static_cast<int>(entry.result);
+    // The title as a GBK system stores it: "Vorlane " and 备份与恢复.
+    EXPECT_EQ(testing::gbk(kBackupWindowTitle), "Vorlane \xB1\xB8\xB7\xDD\xD3\xEB\xBB\xD6\xB8\xB4");
+}
+
+TEST(BackupTextsTest, FillsEachNamedFieldAndLeavesOtherBraces) {
+    EXPECT_STREQ(fill(L"{a}-{b}-{c}-{a}", {{L"a", L"1"}, {L"b", L"二"}}).get(), L"1-二-{c}-1");
+    EXPECT_STREQ(fill(L"{", {{L"a", L"1"}}).get(), L"{");
+    const SYSTEMTIME time{2026, 12, 4, 31, 9, 5, 7, 0};
+    EXPECT_STREQ(format_date(time).get(), L"2026年12月31日 09:05");
+}
+
+} // namespace
+} // namespace vorlane::backup
