@@ -4,6 +4,7 @@
 
 #include "backup/key_access.h"
 #include "backup/registry_file.h"
+#include "platform/registry.h"
 #include "tests/backup/registry_values.h"
 #include "tests/support/test_files.h"
 
@@ -69,9 +70,9 @@ class RegistryPeerTest : public ::testing::Test {
 };
 
 // Every kind of value the program writes, below `key`. With `unterminated`,
-// also the two strings that Wine's regedit does not import as written: a
-// hex(1) string without its closing NUL gets one (an odd length gets other
-// bytes still), where Windows' regedit sets the bytes it reads.
+// also strings that end without their NUL, which Wine's regedit does not
+// import as written (it gives them a NUL, or other bytes still): only the
+// program's own import sets them exactly.
 RegistryTree written_kinds(const std::wstring& key, bool unterminated) {
     RegistryTree tree = make_tree({
         {key,
@@ -99,9 +100,12 @@ RegistryTree written_kinds(const std::wstring& key, bool unterminated) {
         {key + L"\\Sub\\Deeper", {{L"x", REG_BINARY, counting(100, 7)}}},
     });
     if (unterminated) {
-        const std::uint8_t odd[] = {0x41, 0, 0x42}, no_nul[] = {0x41, 0, 0x42, 0};
+        const std::uint8_t odd[] = {0x41, 0, 0x42}, no_nul[] = {0x41, 0, 0x42, 0}, one[] = {0x41};
         tree.keys[0].values.push_back(make_value(L"odd", REG_SZ, odd));
         tree.keys[0].values.push_back(make_value(L"unterminated", REG_SZ, no_nul));
+        tree.keys[0].values.push_back(make_value(L"one byte", REG_SZ, one));
+        tree.keys[0].values.push_back(make_value(L"unterminated expand", REG_EXPAND_SZ, no_nul));
+        tree.keys[0].values.push_back(make_value(L"unterminated multi", REG_MULTI_SZ, no_nul));
     }
     return tree;
 }
@@ -131,6 +135,24 @@ TEST_F(RegistryPeerTest, TheProgramsOwnImportOfItsFileSetsEveryByte) {
     EXPECT_TRUE(same_tree(read.tree, tree)) << "imported:\n"
                                             << describe(read.tree) << "written:\n"
                                             << describe(tree);
+}
+
+TEST_F(RegistryPeerTest, SetsAStringWithoutItsNulAsGivenWhateverFollowsInMemory) {
+    HKEY open;
+    ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, relative_.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS,
+                              nullptr, &open, nullptr),
+              ERROR_SUCCESS);
+    // "AB" and then, beyond the bytes given, the NUL that RegSetValueExW
+    // would count in.
+    const BYTE memory[] = {0x41, 0, 0x42, 0, 0, 0};
+    for (DWORD type : {REG_SZ, REG_EXPAND_SZ, REG_MULTI_SZ}) {
+        EXPECT_EQ(registry().set_value(open, L"s", type, memory, 4), ERROR_SUCCESS);
+        BYTE read[8] = {};
+        DWORD size = sizeof read;
+        EXPECT_EQ(RegQueryValueExW(open, L"s", nullptr, nullptr, read, &size), ERROR_SUCCESS);
+        EXPECT_EQ(size, 4u) << "type " << type;
+    }
+    RegCloseKey(open);
 }
 
 TEST_F(RegistryPeerTest, TheProgramReadsWhatRegExportWrites) {
