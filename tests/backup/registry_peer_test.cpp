@@ -155,17 +155,18 @@ TEST_F(RegistryPeerTest, SetsAStringWithoutItsNulAsGivenWhateverFollowsInMemory)
     RegCloseKey(open);
 }
 
-TEST_F(RegistryPeerTest, TheProgramReadsWhatRegExportWrites) {
-    // What Wine's exporters write exactly: its reg export turns a string
-    // that is not a clean one, or a number of another length, into
-    // something else, so those are left to the program's own writer.
-    const RegistryTree tree = make_tree({
-        {key_,
+// What Wine's exporters write exactly: its reg export turns a string that
+// is not a clean one, or a number of another length, into something else,
+// so those are left to the program's own writer. A string with a line break
+// it writes with \r and \n, where the program writes hex(1).
+RegistryTree exported_kinds(const std::wstring& key, bool line_breaks) {
+    RegistryTree tree = make_tree({
+        {key,
          {
              {L"", REG_SZ, sz(L"default")},
              {L"path", REG_SZ, sz(L"C:\\Games\\\"CSO2\"")},
              {L"a\"b\\c", REG_DWORD, dword(0x80000001)},
-             {L"line\nbreak", REG_SZ, sz(L"one\r\ntwo\nthree\rfour")},
+             {L"line\nbreak", REG_DWORD, dword(0)},
              {L"\x4e2d\x6587", REG_SZ, sz(L"\x8bbe\x7f6e")},
              {L"empty string", REG_SZ, sz(L"")},
              {L"opt", REG_BINARY, counting(300)},
@@ -177,10 +178,18 @@ TEST_F(RegistryPeerTest, TheProgramReadsWhatRegExportWrites) {
              {L"big type", 0x80000001, counting(5)},
              {std::wstring(76, L'n'), REG_BINARY, counting(40)},
          }},
-        {key_ + L"\\Empty", {}},
-        {key_ + L"\\Sub", {{L"", REG_DWORD, dword(7)}}},
-        {key_ + L"\\Sub\\Deeper", {{L"x", REG_BINARY, counting(100, 7)}}},
+        {key + L"\\Empty", {}},
+        {key + L"\\Sub", {{L"", REG_DWORD, dword(7)}}},
+        {key + L"\\Sub\\Deeper", {{L"x", REG_BINARY, counting(100, 7)}}},
     });
+    if (line_breaks) {
+        tree.keys[0].values.push_back(make_value(L"lines", REG_SZ, sz(L"one\r\ntwo\nthree\rfour")));
+    }
+    return tree;
+}
+
+// Sets the tree's values with the registry API.
+void set_tree(const RegistryTree& tree) {
     for (const RegistryKey& key : tree.keys) {
         HKEY open;
         ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER,
@@ -193,7 +202,11 @@ TEST_F(RegistryPeerTest, TheProgramReadsWhatRegExportWrites) {
                       ERROR_SUCCESS);
         RegCloseKey(open);
     }
+}
 
+TEST_F(RegistryPeerTest, TheProgramReadsWhatRegExportWrites) {
+    const RegistryTree tree = exported_kinds(key_, true);
+    set_tree(tree);
     struct Exporter {
         std::wstring program, arguments;
     };
@@ -213,6 +226,18 @@ TEST_F(RegistryPeerTest, TheProgramReadsWhatRegExportWrites) {
                                                   << describe(parsed.tree) << "set:\n"
                                                   << describe(tree);
     }
+}
+
+TEST_F(RegistryPeerTest, TheProgramWritesTheKeyByteForByteAsRegExportDoes) {
+    set_tree(exported_kinds(key_, false));
+    ASSERT_EQ(run(system_program(L"reg.exe"), L"export \"" + key_ + L"\" \"" + file_ + L"\" /y"),
+              0);
+    // The key read back in the registry's own order, which reg export keeps.
+    const TreeRead read = read_tree(key_.c_str());
+    ASSERT_TRUE(read.present);
+    const HeapVector<std::uint8_t> ours = write_registry_file(read.tree, {});
+    const std::vector<std::uint8_t> theirs = vorlane::testing::read_file(file_);
+    EXPECT_EQ(std::vector<std::uint8_t>(ours.begin(), ours.end()), theirs);
 }
 
 } // namespace
