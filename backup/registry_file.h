@@ -47,6 +47,10 @@ struct ParsedFile {
 // same line typed with a blank before the redirection.
 inline constexpr std::string_view kBareRegedit4Forms[] = {"REGEDIT4\r\n", "REGEDIT4 \r\n"};
 
+// Strict: a file that deletes a key or a value, sets a value before any
+// key, names a key outside HKEY_CURRENT_USER, or ends inside a line or a
+// continuation is Invalid, as is any other text. The note counts only as
+// the first line after the version line and its blank line.
 ParsedFile parse_registry_file(std::span<const std::uint8_t> bytes);
 
 // The tree (keys in the tree's order) as a version 5.00 script, with the

@@ -191,8 +191,8 @@ class Parser {
         return failed;
     }
 
-    // The program's note stands right after the version line and its blank
-    // line; anywhere else it is no note of ours.
+    // The program writes its note right after the version line and its
+    // blank line, and nowhere else: a note line anywhere else is a fault.
     bool comment(std::wstring_view line) {
         if (!line.starts_with(kNoteStart)) return true;
         return line_ == 2 && lines_[1].empty() && parse_note(line, result_.note);
@@ -219,10 +219,8 @@ class Parser {
     bool value(std::wstring_view line) {
         if (key_ == kNoKey) return false;
         HeapVector<wchar_t> name;
-        if (take(line, L"@")) {
-        } else if (!take(line, L"\"") || !quoted(line, name)) {
-            return false;
-        }
+        const bool default_value = take(line, L"@");
+        if (!default_value && (!take(line, L"\"") || !quoted(line, name))) return false;
         name.push_back(L'\0');
         if (!take(line, L"=")) return false;
         RegistryValue parsed;

@@ -40,8 +40,9 @@ class Output {
     std::size_t column_ = 0;
 };
 
-// What regedit escapes in a quoted name or string. Line breaks would end
-// the line; the registry editor writes them as \r and \n.
+// What regedit escapes in a quoted name or string. A line break would end
+// the line: reg export writes it as \r or \n (only a name can hold one
+// here; a string with one is written in hex).
 void escaped(Output& out, std::wstring_view text) {
     for (wchar_t c : text) {
         switch (c) {
@@ -69,7 +70,8 @@ wchar_t unit(const HeapVector<std::uint8_t>& data, std::size_t i) {
 
 // Whether a REG_SZ value reads back exactly from "text": whole UTF-16
 // characters, one NUL at the end and none before it. A line break is kept
-// out too: regedit on Windows does not read \r and \n back.
+// out too: not every registry editor reads \r and \n back, and every one
+// reads hex(1) as the bytes it lists.
 bool plain_string(const RegistryValue& value) {
     const HeapVector<std::uint8_t>& data = value.data;
     if (data.size() < 2 || data.size() % 2 != 0) return false;

@@ -1,5 +1,7 @@
 #include "platform/registry.h"
 
+#include "platform/heap.h"
+
 namespace vorlane {
 namespace {
 
@@ -26,6 +28,18 @@ class WindowsRegistry final : public Registry {
     }
     LSTATUS set_value(HKEY key, const wchar_t* name, DWORD type, const BYTE* data,
                       DWORD size) override {
+        // For a string type, RegSetValueExW looks at the character after the
+        // data: where the data ends without a NUL and a NUL follows in
+        // memory, it counts that NUL in too (Windows NT does, and Wine
+        // copies it). A copy with a character that is no NUL after the data
+        // keeps the value to the bytes given.
+        if ((type == REG_SZ || type == REG_EXPAND_SZ || type == REG_MULTI_SZ) && size) {
+            HeapArray<BYTE> copy(size + 2);
+            CopyMemory(copy.data(), data, size);
+            copy[size] = 0xff;
+            copy[size + 1] = 0xff;
+            return RegSetValueExW(key, name, 0, type, copy.data(), size);
+        }
         return RegSetValueExW(key, name, 0, type, data, size);
     }
     LSTATUS delete_tree(HKEY parent, const wchar_t* path) override {

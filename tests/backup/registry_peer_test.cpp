@@ -4,6 +4,7 @@
 
 #include "backup/key_access.h"
 #include "backup/registry_file.h"
+#include "platform/registry.h"
 #include "tests/backup/registry_values.h"
 #include "tests/support/test_files.h"
 
@@ -69,9 +70,9 @@ class RegistryPeerTest : public ::testing::Test {
 };
 
 // Every kind of value the program writes, below `key`. With `unterminated`,
-// also the two strings that Wine's regedit does not import as written: a
-// hex(1) string without its closing NUL gets one (an odd length gets other
-// bytes still), where Windows' regedit sets the bytes it reads.
+// also strings that end without their NUL, which Wine's regedit does not
+// import as written (it gives them a NUL, or other bytes still): only the
+// program's own import sets them exactly.
 RegistryTree written_kinds(const std::wstring& key, bool unterminated) {
     RegistryTree tree = make_tree({
         {key,
@@ -99,9 +100,12 @@ RegistryTree written_kinds(const std::wstring& key, bool unterminated) {
         {key + L"\\Sub\\Deeper", {{L"x", REG_BINARY, counting(100, 7)}}},
     });
     if (unterminated) {
-        const std::uint8_t odd[] = {0x41, 0, 0x42}, no_nul[] = {0x41, 0, 0x42, 0};
+        const std::uint8_t odd[] = {0x41, 0, 0x42}, no_nul[] = {0x41, 0, 0x42, 0}, one[] = {0x41};
         tree.keys[0].values.push_back(make_value(L"odd", REG_SZ, odd));
         tree.keys[0].values.push_back(make_value(L"unterminated", REG_SZ, no_nul));
+        tree.keys[0].values.push_back(make_value(L"one byte", REG_SZ, one));
+        tree.keys[0].values.push_back(make_value(L"unterminated expand", REG_EXPAND_SZ, no_nul));
+        tree.keys[0].values.push_back(make_value(L"unterminated multi", REG_MULTI_SZ, no_nul));
     }
     return tree;
 }
@@ -133,17 +137,36 @@ TEST_F(RegistryPeerTest, TheProgramsOwnImportOfItsFileSetsEveryByte) {
                                             << describe(tree);
 }
 
-TEST_F(RegistryPeerTest, TheProgramReadsWhatRegExportWrites) {
-    // What Wine's exporters write exactly: its reg export turns a string
-    // that is not a clean one, or a number of another length, into
-    // something else, so those are left to the program's own writer.
-    const RegistryTree tree = make_tree({
-        {key_,
+TEST_F(RegistryPeerTest, SetsAStringWithoutItsNulAsGivenWhateverFollowsInMemory) {
+    HKEY open;
+    ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, relative_.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS,
+                              nullptr, &open, nullptr),
+              ERROR_SUCCESS);
+    // "AB" and then, beyond the bytes given, the NUL that RegSetValueExW
+    // would count in.
+    const BYTE memory[] = {0x41, 0, 0x42, 0, 0, 0};
+    for (DWORD type : {REG_SZ, REG_EXPAND_SZ, REG_MULTI_SZ}) {
+        EXPECT_EQ(registry().set_value(open, L"s", type, memory, 4), ERROR_SUCCESS);
+        BYTE read[8] = {};
+        DWORD size = sizeof read;
+        EXPECT_EQ(RegQueryValueExW(open, L"s", nullptr, nullptr, read, &size), ERROR_SUCCESS);
+        EXPECT_EQ(size, 4u) << "type " << type;
+    }
+    RegCloseKey(open);
+}
+
+// What Wine's exporters write exactly: its reg export turns a string that
+// is not a clean one, or a number of another length, into something else,
+// so those are left to the program's own writer. A string with a line break
+// it writes with \r and \n, where the program writes hex(1).
+RegistryTree exported_kinds(const std::wstring& key, bool line_breaks) {
+    RegistryTree tree = make_tree({
+        {key,
          {
              {L"", REG_SZ, sz(L"default")},
              {L"path", REG_SZ, sz(L"C:\\Games\\\"CSO2\"")},
              {L"a\"b\\c", REG_DWORD, dword(0x80000001)},
-             {L"line\nbreak", REG_SZ, sz(L"one\r\ntwo\nthree\rfour")},
+             {L"line\nbreak", REG_DWORD, dword(0)},
              {L"\x4e2d\x6587", REG_SZ, sz(L"\x8bbe\x7f6e")},
              {L"empty string", REG_SZ, sz(L"")},
              {L"opt", REG_BINARY, counting(300)},
@@ -155,10 +178,18 @@ TEST_F(RegistryPeerTest, TheProgramReadsWhatRegExportWrites) {
              {L"big type", 0x80000001, counting(5)},
              {std::wstring(76, L'n'), REG_BINARY, counting(40)},
          }},
-        {key_ + L"\\Empty", {}},
-        {key_ + L"\\Sub", {{L"", REG_DWORD, dword(7)}}},
-        {key_ + L"\\Sub\\Deeper", {{L"x", REG_BINARY, counting(100, 7)}}},
+        {key + L"\\Empty", {}},
+        {key + L"\\Sub", {{L"", REG_DWORD, dword(7)}}},
+        {key + L"\\Sub\\Deeper", {{L"x", REG_BINARY, counting(100, 7)}}},
     });
+    if (line_breaks) {
+        tree.keys[0].values.push_back(make_value(L"lines", REG_SZ, sz(L"one\r\ntwo\nthree\rfour")));
+    }
+    return tree;
+}
+
+// Sets the tree's values with the registry API.
+void set_tree(const RegistryTree& tree) {
     for (const RegistryKey& key : tree.keys) {
         HKEY open;
         ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER,
@@ -171,7 +202,11 @@ TEST_F(RegistryPeerTest, TheProgramReadsWhatRegExportWrites) {
                       ERROR_SUCCESS);
         RegCloseKey(open);
     }
+}
 
+TEST_F(RegistryPeerTest, TheProgramReadsWhatRegExportWrites) {
+    const RegistryTree tree = exported_kinds(key_, true);
+    set_tree(tree);
     struct Exporter {
         std::wstring program, arguments;
     };
@@ -191,6 +226,18 @@ TEST_F(RegistryPeerTest, TheProgramReadsWhatRegExportWrites) {
                                                   << describe(parsed.tree) << "set:\n"
                                                   << describe(tree);
     }
+}
+
+TEST_F(RegistryPeerTest, TheProgramWritesTheKeyByteForByteAsRegExportDoes) {
+    set_tree(exported_kinds(key_, false));
+    ASSERT_EQ(run(system_program(L"reg.exe"), L"export \"" + key_ + L"\" \"" + file_ + L"\" /y"),
+              0);
+    // The key read back in the registry's own order, which reg export keeps.
+    const TreeRead read = read_tree(key_.c_str());
+    ASSERT_TRUE(read.present);
+    const HeapVector<std::uint8_t> ours = write_registry_file(read.tree, {});
+    const std::vector<std::uint8_t> theirs = vorlane::testing::read_file(file_);
+    EXPECT_EQ(std::vector<std::uint8_t>(ours.begin(), ours.end()), theirs);
 }
 
 } // namespace
