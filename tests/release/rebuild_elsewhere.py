@@ -8,6 +8,7 @@ Usage: rebuild_elsewhere.py --source ROOT --libpng DIR --exe RELEASED --work DIR
 """
 import argparse
 import hashlib
+import os
 import shutil
 import subprocess
 import sys
@@ -52,12 +53,18 @@ def main():
         shutil.copy2(path, target)
     shutil.copytree(options.libpng, copy / ".deps" / "libpng", symlinks=True)
     build = work / "other-build"
+    # The build's own temporary folder, which it must leave as it found it:
+    # a build leaves nothing behind in the machine's /tmp.
+    temp = work / "tmp"
+    temp.mkdir()
+    env = dict(os.environ, TMPDIR=str(temp))
     subprocess.run(["cmake", "-S", str(copy), "-B", str(build), "-G", "Ninja",
                     f"-DCMAKE_TOOLCHAIN_FILE={copy}/cmake/i686-w64-mingw32.cmake",
                     "-DCMAKE_BUILD_TYPE=Release", "-DBUILD_TESTING=OFF"],
-                   check=True, stdout=subprocess.DEVNULL)
+                   check=True, stdout=subprocess.DEVNULL, env=env)
     subprocess.run(["cmake", "--build", str(build), "--target", "vorlane"],
-                   check=True, stdout=subprocess.DEVNULL)
+                   check=True, stdout=subprocess.DEVNULL, env=env)
+    left = sorted(p.name for p in temp.iterdir())
 
     first, second = digest(released), digest(build / "vorlane.exe")
     print(f"released:  {first[0]}  {first[1]} bytes  {released}")
@@ -68,6 +75,10 @@ def main():
         print(f"FAIL the two builds differ, first at byte {at:#x}")
         return 1
     print("ok   the same bytes from another folder")
+    if left:
+        print(f"FAIL the build left {len(left)} files in its temporary folder: {' '.join(left)}")
+        return 1
+    print("ok   nothing left in the temporary folder")
     shutil.rmtree(work, ignore_errors=True)
     return 0
 
