@@ -55,8 +55,14 @@ function(vorlane_delay_imports name)
     set(library ${folder}/lib${dll}_delay.a)
     add_custom_command(
       OUTPUT ${library}
-      COMMAND ${VORLANE_DLLTOOL} --input-def ${def} --output-delaylib ${library}
+      # dlltool names its assembler files after --temp-prefix, but the
+      # runs of the assembler take an empty file each from TMPDIR (/tmp
+      # unless set) and leave it: a folder of this build's own, emptied after.
+      COMMAND ${CMAKE_COMMAND} -E make_directory ${folder}/${dll}.tmp
+      COMMAND ${CMAKE_COMMAND} -E env TMPDIR=${folder}/${dll}.tmp
+              ${VORLANE_DLLTOOL} --input-def ${def} --output-delaylib ${library}
               --dllname ${dll}.dll --kill-at --temp-prefix ${folder}/${dll}_
+      COMMAND ${CMAKE_COMMAND} -E rm -rf ${folder}/${dll}.tmp
       DEPENDS ${def}
       COMMENT "Delay-import library of ${dll}.dll")
     list(APPEND libraries ${library})

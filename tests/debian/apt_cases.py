@@ -17,6 +17,8 @@ scratch folder: the machine's own apt files stay as they are.
   package's index targets, no setting that names a file of the machine; a
   proxy that a program finds (auto-apt-proxy) as the address it gives
   (conf/CASE, as apt.conf.d).
+- scripts/debian/proxy, the proxy in-debian hands debootstrap: the one apt
+  takes for the archive's host, its per-host setting or DIRECT first.
 
 The fixtures are copied to the scratch folder first, @DEBIAN@ in them
 standing for the copy of this folder (apt wants absolute paths).
@@ -117,6 +119,7 @@ ACQUIRE_CASES = [
     ("hooks-only", set(), ""),
     ("proxy-exceptions", {'Acquire::http::Proxy "http://proxy.example.net:3128";',
                           'Acquire::http::Proxy::deb.example.org "DIRECT";',
+                          'Acquire::http::Proxy::mirror.example.com "http://mirror-proxy.example.net:8080";',
                           'Acquire::https::Proxy "http://proxy.example.net:3128";',
                           'Acquire::Retries "3";', 'Acquire::http::Timeout "20";'}, ""),
     ("files", {'Acquire::GzipIndexes "true";'}, ""),
@@ -125,12 +128,35 @@ ACQUIRE_CASES = [
 ]
 
 
-def run_acquire(repo, scratch, fixtures, case):
+def run_acquire(repo, scratch, fixtures, case, uri="http://127.0.0.1:3142/debian"):
     config = scratch_config(scratch, f"conf-{case}", (
         f'Dir::Etc::Main "/dev/null";\nDir::Etc::Parts "{fixtures / "conf" / case}";\n'))
     env = dict(os.environ, APT_CONFIG=str(config))
-    return subprocess.run([str(repo / "scripts" / "debian" / "acquire"),
-                           "http://127.0.0.1:3142/debian"], env=env, capture_output=True, text=True)
+    return subprocess.run([str(repo / "scripts" / "debian" / "acquire"), uri], env=env,
+                          capture_output=True, text=True)
+
+
+# The proxy that debootstrap gets for an archive (scripts/debian/proxy, from
+# what acquire passes on): conf/CASE, the archive, the proxy apt takes for
+# its host ("DIRECT" for none; "" where apt sets none and the environment
+# decides).
+PROXY_CASES = [
+    ("proxy-exceptions", "http://deb.example.org/debian", "DIRECT"),
+    ("proxy-exceptions", "http://mirror.example.com:8080/debian", "http://mirror-proxy.example.net:8080"),
+    ("proxy-exceptions", "http://user@mirror.example.com/debian", "http://mirror-proxy.example.net:8080"),
+    ("proxy-exceptions", "http://ftp.example.net/debian", "http://proxy.example.net:3128"),
+    # The exceptions are http's: https has its own.
+    ("proxy-exceptions", "https://deb.example.org/debian", "http://proxy.example.net:3128"),
+    ("host", "http://127.0.0.1:3142/debian", "http://127.0.0.1:3142"),
+    ("host", "https://deb.example.org/debian", ""),
+    ("hooks-only", "http://deb.example.org/debian", ""),
+]
+
+
+def run_proxy(repo, scratch, fixtures, case, uri):
+    settings = run_acquire(repo, scratch, fixtures, case, uri).stdout
+    return subprocess.run([str(repo / "scripts" / "debian" / "proxy"), uri], input=settings,
+                          capture_output=True, text=True)
 
 
 def main():
@@ -161,7 +187,15 @@ def main():
                 failures += 1
                 print(f"  expected {sorted(expected)}\n  got exit {result.returncode},"
                       f" {sorted(got)}, stderr {result.stderr!r}")
-    total = len(CASES) + len(ACQUIRE_CASES)
+        for case, uri, expected in PROXY_CASES:
+            result = run_proxy(repo, scratch, fixtures, case, uri)
+            ok = result.returncode == 0 and result.stdout == (expected + "\n" if expected else "")
+            print(f"{'ok  ' if ok else 'FAIL'} debootstrap's proxy for {uri} with {case}")
+            if not ok:
+                failures += 1
+                print(f"  expected {expected!r}\n  got exit {result.returncode},"
+                      f" {result.stdout!r}, stderr {result.stderr!r}")
+    total = len(CASES) + len(ACQUIRE_CASES) + len(PROXY_CASES)
     print(f"{total - failures} passed, {failures} failed")
     return 1 if failures else 0
 

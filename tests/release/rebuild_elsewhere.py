@@ -12,6 +12,7 @@ rebuilt file has the released one's name).
 """
 import argparse
 import hashlib
+import os
 import shutil
 import subprocess
 import sys
@@ -58,12 +59,18 @@ def main():
         shutil.copy2(path, target)
     shutil.copytree(options.libpng, copy / ".deps" / "libpng", symlinks=True)
     build = work / "other-build"
+    # The build's own temporary folder, which it must leave as it found it:
+    # a build leaves nothing behind in the machine's /tmp.
+    temp = work / "tmp"
+    temp.mkdir()
+    env = dict(os.environ, TMPDIR=str(temp))
     subprocess.run(["cmake", "-S", str(copy), "-B", str(build), "-G", "Ninja",
                     f"-DCMAKE_TOOLCHAIN_FILE={copy}/cmake/i686-w64-mingw32.cmake",
                     "-DCMAKE_BUILD_TYPE=Release", "-DBUILD_TESTING=OFF"],
-                   check=True, stdout=subprocess.DEVNULL)
+                   check=True, stdout=subprocess.DEVNULL, env=env)
     subprocess.run(["cmake", "--build", str(build), "--target", *(t for t, _ in exes)],
-                   check=True, stdout=subprocess.DEVNULL)
+                   check=True, stdout=subprocess.DEVNULL, env=env)
+    left = sorted(p.name for p in temp.iterdir())
 
     failed = 0
     for _, released in exes:
@@ -80,6 +87,10 @@ def main():
             print(f"ok   {released.name}: the same bytes from another folder")
     if failed:
         return 1
+    if left:
+        print(f"FAIL the build left {len(left)} files in its temporary folder: {' '.join(left)}")
+        return 1
+    print("ok   nothing left in the temporary folder")
     shutil.rmtree(work, ignore_errors=True)
     return 0
 

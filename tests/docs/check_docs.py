@@ -1,0 +1,214 @@
+#!/usr/bin/env python3
+"""The documents (README.md and docs/*.md) name only what is there:
+
+- links and images: the file exists in the tree, and an anchor is a heading
+  of the file it points into, as GitHub makes heading anchors;
+- paths written as code (`scripts/setup`, `tests/release/check_exe.py`) and
+  the project's commands in code blocks: files or folders git tracks (build
+  outputs, which git ignores, excepted), and bare file names of sources
+  (`check_exe.py`) the name of a tracked file;
+- VORLANE_* and BENCH_* names: read by the scripts, CMake files or tests;
+- test names, where the text calls something a test or case or hands it to
+  ctest's -R and -E: what add_test and the helpers (vorlane_test,
+  vorlane_e2e_suite) make of the CMake files, GoogleTest suites included.
+
+A wrong sentence is still for review: this catches a rename.
+
+Usage: check_docs.py REPO
+"""
+import os
+import re
+import subprocess
+import sys
+from pathlib import Path
+
+SOURCE_SUFFIXES = (".py", ".sh", ".cpp", ".h", ".cmake", ".rc", ".dfa")
+
+
+def tracked_files(root):
+    listed = subprocess.run(["git", "-C", str(root), "ls-files", "-z"], check=True,
+                            capture_output=True).stdout.decode().split("\0")
+    return {name for name in listed if name}
+
+
+def ignored(root, path):
+    return subprocess.run(["git", "-C", str(root), "check-ignore", "-q", "--no-index", path]).returncode == 0
+
+
+def strip_code_blocks(text):
+    """The text with fenced blocks blanked (line numbers kept), and the blocks."""
+    out, blocks, inside = [], [], False
+    for number, line in enumerate(text.splitlines(), 1):
+        if line.lstrip().startswith("```"):
+            inside = not inside
+            out.append("")
+            continue
+        if inside:
+            blocks.append((number, line))
+            out.append("")
+        else:
+            out.append(line)
+    return out, blocks
+
+
+def github_anchors(text):
+    """The anchors GitHub gives the headings of a Markdown text: the heading's
+    text without its markup, lower-cased, with every character that is not a
+    letter, digit, blank, hyphen or underscore dropped and blanks made
+    hyphens; a repeated anchor gets -1, -2..."""
+    lines, _ = strip_code_blocks(text)
+    seen, anchors = {}, set()
+    for line in lines:
+        match = re.match(r"^#{1,6}\s+(.*?)\s*#*\s*$", line)
+        if not match:
+            continue
+        title = match.group(1)
+        title = re.sub(r"!?\[([^\]]*)\]\([^)]*\)", r"\1", title)  # links keep their text
+        title = re.sub(r"<[^>]+>", "", title)
+        title = title.replace("`", "").replace("*", "")
+        slug = re.sub(r"[^\w\- ]", "", title.lower()).replace(" ", "-")
+        count = seen.get(slug, 0)
+        seen[slug] = count + 1
+        anchors.add(slug if count == 0 else f"{slug}-{count}")
+    return anchors
+
+
+def cmake_test_names(root, files):
+    """Test names as the CMake files make them, and GoogleTest suite names."""
+    names, suites = set(), set()
+    for name in sorted(files):
+        if not (name.endswith("CMakeLists.txt") or name.endswith(".cmake")):
+            continue
+        text = (root / name).read_text(encoding="utf-8")
+        text = re.sub(r"#[^\n]*", "", text)
+        loops = {}
+        for match in re.finditer(r"foreach\((\w+)\s+([^)]*)\)(.*?)endforeach\(\)", text, re.S):
+            values = [v for v in match.group(2).split() if "$" not in v]
+            loops[match.span(3)] = (match.group(1), values)
+        e2e_locales = ["zh_CN.UTF-8", "en_US.UTF-8"]
+        for match in re.finditer(r"add_test\(NAME\s+(\S+)", text):
+            test = match.group(1)
+            expanded = [test]
+            for (start, end), (var, values) in loops.items():
+                if start <= match.start() < end and "${" + var + "}" in test and values:
+                    expanded = [t.replace("${" + var + "}", v) for t in expanded for v in values]
+            names.update(t for t in expanded if "${" not in t)
+        for match in re.finditer(r"^\s*vorlane_e2e_suite\((\w+)", text, re.M):
+            names.update(f"{match.group(1)}_{locale}" for locale in e2e_locales)
+        for match in re.finditer(r"^\s*vorlane_test\((\w+)", text, re.M):
+            program = match.group(1)
+            names.add(program)
+            folder = (root / name).parent
+            for source in folder.glob("*.cpp"):
+                for suite, case in re.findall(r"\bTEST(?:_F|_P)?\(\s*(\w+)\s*,\s*(\w+)\s*\)",
+                                              source.read_text(encoding="utf-8")):
+                    suites.add(suite)
+                    names.add(f"{program}.{suite}.{case}")
+    return names, suites
+
+
+def environment_names(root, files):
+    """VORLANE_* and BENCH_* names in the scripts, CMake files and tests."""
+    found = set()
+    for name in files:
+        if name.endswith(".md") or not (name.startswith(("scripts/", "tests/", "cmake/", ".ci/"))
+                                        or name.endswith("CMakeLists.txt")):
+            continue
+        try:
+            text = (root / name).read_text(encoding="utf-8")
+        except (UnicodeDecodeError, FileNotFoundError, IsADirectoryError):
+            continue
+        found.update(re.findall(r"\b(?:VORLANE|BENCH)_[A-Z0-9][A-Z0-9_]*", text))
+    return found
+
+
+def main():
+    root = Path(sys.argv[1]).resolve()
+    files = tracked_files(root)
+    folders = {str(Path(f).parent) for f in files}
+    folders |= {str(p) for f in files for p in Path(f).parents}
+    basenames = {Path(f).name for f in files}
+    tests, suites = cmake_test_names(root, files)
+    env_names = environment_names(root, files)
+    top_level = {f.split("/")[0] for f in files if "/" in f}
+    documents = ["README.md"] + sorted(f for f in files if re.fullmatch(r"docs/[^/]+\.md", f))
+    anchors = {doc: github_anchors((root / doc).read_text(encoding="utf-8")) for doc in documents}
+    problems = []
+    checked = {"links": 0, "paths": 0, "names": 0, "tests": 0}
+
+    def tracked(path):
+        path = path.rstrip("/")
+        return path in files or path in folders
+
+    def check_path(doc, number, path, why):
+        checked["paths"] += 1
+        if tracked(path) or ignored(root, path):
+            return
+        problems.append(f"{doc}:{number}: {why} {path} is not in the tree")
+
+    def test_known(name):
+        """A name, a GoogleTest suite, a program whose tests carry its name,
+        or a pattern (X*, ^X) that some test name matches."""
+        anchored = name.startswith("^")
+        name = name.lstrip("^")
+        if name.endswith("*") or anchored:
+            prefix = name.rstrip("*")
+            return any(t.startswith(prefix) for t in tests)
+        return (name in tests or name in suites
+                or any(t.startswith(name + ".") or t.startswith(name + "_") for t in tests))
+
+    for doc in documents:
+        text = (root / doc).read_text(encoding="utf-8")
+        lines, blocks = strip_code_blocks(text)
+        for number, line in enumerate(lines, 1):
+            for target in re.findall(r"\]\(([^)\s]+)\)", line):
+                if re.match(r"[a-z]+:", target):
+                    continue
+                checked["links"] += 1
+                file_part, _, anchor = target.partition("#")
+                linked = doc if not file_part else str(
+                    Path(os.path.normpath(Path(doc).parent / file_part)))
+                if file_part and not tracked(linked):
+                    problems.append(f"{doc}:{number}: the link {target} names no file in the tree")
+                    continue
+                if anchor:
+                    if linked not in anchors and linked.endswith(".md"):
+                        anchors[linked] = github_anchors((root / linked).read_text(encoding="utf-8"))
+                    if anchor not in anchors.get(linked, set()):
+                        problems.append(f"{doc}:{number}: the link {target}: {linked} has no heading #{anchor}")
+            for span in re.findall(r"`([^`]+)`", line):
+                word = span.split()[0] if span.split() else ""
+                if re.fullmatch(r"[\w.\-]+(/[\w.\-]*)+", word) and word.split("/")[0] in top_level:
+                    check_path(doc, number, word, "the path")
+                elif re.fullmatch(r"[\w\-]+\.[a-z]+", word) and word.endswith(SOURCE_SUFFIXES):
+                    if word not in basenames:
+                        problems.append(f"{doc}:{number}: no file of the tree is named {word}")
+            for name in re.findall(r"\b(?:VORLANE|BENCH)_[A-Z0-9][A-Z0-9_]*", line):
+                checked["names"] += 1
+                if name not in env_names:
+                    problems.append(f"{doc}:{number}: nothing reads {name}")
+            # Test names: "the `X` test(s)/case(s)", "test `X`", and -R/-E's patterns.
+            named = re.findall(r"`([\w.*^]+)`\s+(?:tests?|cases?|suites?)\b", line)
+            named += re.findall(r"\b(?:test|tests|case)\s+`([\w.*^]+)`", line)
+            named += re.findall(r"(?:^|\s)-[RE]\s+'?([\w.*^]+)'?", line)
+            # and the test programs, named as such.
+            named += re.findall(r"`(\w+_tests)`", line)
+            for name in named:
+                if name in ("REGEX", "X") or name.isupper():
+                    continue
+                checked["tests"] += 1
+                if not test_known(name):
+                    problems.append(f"{doc}:{number}: no test is named {name}")
+        for number, line in blocks:
+            for word in re.findall(r"(?:^|\s)((?:scripts|tests)/[\w./\-]+)", line):
+                check_path(doc, number, word, "the command")
+    for problem in problems:
+        print(f"FAIL {problem}")
+    print(f"{'FAIL' if problems else 'ok  '} {len(documents)} documents:"
+          f" {checked['links']} links, {checked['paths']} paths, {checked['names']} VORLANE_/BENCH_ names"
+          f" and {checked['tests']} test names checked")
+    return 1 if problems else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
