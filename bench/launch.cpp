@@ -1,6 +1,7 @@
 // Starts Vorlane-like programs and measures them from outside, as a user
-// would see them. Each program must show a top-level window of the class
-// "VorlaneWindow"; the windows are told apart by process.
+// would see them. Each program must show a top-level window of one of the
+// classes of kClasses (the product's, its floor's, the backup program's);
+// the windows are told apart by process.
 //
 //   bench_launch start RUNS EXE...
 //       RUNS rounds, each starting every EXE in turn (after one unmeasured
@@ -32,7 +33,7 @@ namespace {
 
 using vorlane::bench::median;
 
-constexpr wchar_t kClass[] = L"VorlaneWindow";
+constexpr const wchar_t* kClasses[] = {L"VorlaneWindow", L"VorlaneBackupWindow"};
 constexpr DWORD kShowTimeoutMs = 15000;
 constexpr DWORD kExitTimeoutMs = 15000;
 
@@ -55,11 +56,13 @@ struct Child {
 };
 
 HWND visible_window_of(DWORD pid) {
-    for (HWND w = FindWindowExW(nullptr, nullptr, kClass, nullptr); w;
-         w = FindWindowExW(nullptr, w, kClass, nullptr)) {
-        DWORD owner = 0;
-        GetWindowThreadProcessId(w, &owner);
-        if (owner == pid && IsWindowVisible(w)) return w;
+    for (const wchar_t* window_class : kClasses) {
+        for (HWND w = FindWindowExW(nullptr, nullptr, window_class, nullptr); w;
+             w = FindWindowExW(nullptr, w, window_class, nullptr)) {
+            DWORD owner = 0;
+            GetWindowThreadProcessId(w, &owner);
+            if (owner == pid && IsWindowVisible(w)) return w;
+        }
     }
     return nullptr;
 }
