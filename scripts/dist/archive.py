@@ -26,8 +26,8 @@ import sys
 import zlib
 from pathlib import Path
 
-FILES = ["vorlane.exe", "vorlane-backup.exe", "使用说明.txt", "备份游戏设置.cmd", "完全恢复游戏设置.cmd", "vorlane.buildinfo",
-         "SHA256SUMS"]
+FILES = ["vorlane.exe", "vorlane-backup.exe", "使用说明.txt", "备份游戏设置.cmd", "完全恢复游戏设置.cmd",
+         "vorlane.buildinfo", "SHA256SUMS"]
 ZIP = "vorlane.zip"
 DOS_EPOCH_DATE, DOS_EPOCH_TIME = (0 << 9) | (1 << 5) | 1, 0  # 1980-01-01 00:00
 # Made by MS-DOS/Windows (host 0, so that 7-Zip too decodes the names in the
@@ -87,9 +87,10 @@ def main():
                         help="an exe of DIR before signing (repeatable)")
     options = parser.parse_args()
     dist = Path(options.dist)
-    strays = [exe for exe in options.unsigned if Path(exe).name not in FILES]
-    if strays:
-        raise SystemExit(f"archive: not an exe of the release: {', '.join(strays)}")
+    # Each exe of the release, and no other file, has its unsigned twin.
+    given = sorted(Path(exe).name for exe in options.unsigned)
+    if given != sorted(name for name in FILES if name.endswith(".exe")):
+        raise SystemExit(f"archive: unsigned exes {', '.join(given)} are not the release's exes")
     write_sums(dist, options.unsigned)
     write_zip(dist)
     return 0

@@ -71,8 +71,9 @@ def planted_dlls(session):
 
 
 def planted_dlls_backup(session):
-    """vorlane-backup.exe asked for its usage (/?): it shows no window and
-    exits with 0, having loaded none of the planted DLLs."""
+    """vorlane-backup.exe asked for its usage (/?, which opens no window, so
+    that nothing waits for a click): it exits with 0, within the poll time,
+    having loaded none of the planted DLLs."""
     plant_beside(session, BACKUP_EXE, "vorlane-backup.exe")
     app = session.launch(["/?"])
     code = app.wait_exit()
