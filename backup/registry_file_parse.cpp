@@ -200,7 +200,8 @@ class Parser {
 
     bool key(std::wstring_view line) {
         if (line.back() != L']') return false;
-        const std::wstring_view path = line.substr(1, line.size() - 2);
+        // (Not substr: its range check would bring in the exception machinery.)
+        const std::wstring_view path(line.data() + 1, line.size() - 2);
         // [-...] deletes a key: no part of a backup.
         if (!key_path(path)) return false;
         HeapText text = to_text(path);

@@ -463,6 +463,12 @@ def main():
     problems = manifest_problems(resources.get(RT_MANIFEST, {}))
     check(not problems, "manifest: as invoker, Vista to 11, not DPI-aware, classic controls: %s"
           % ("; ".join(problems) or "yes"))
+    # The programs are built without exceptions; a library call that can
+    # throw (string_view::substr, say) links libstdc++'s whole exception and
+    # demangling machinery back in, a third of an exe, with its verbose
+    # terminate handler's text.
+    throws = b"terminate called after throwing" in data
+    check(not throws, "no C++ exception machinery linked in: %s" % ("it is" if throws else "none"))
     check(pe.timestamp == 0, "no time stamp in the PE header: %#x" % pe.timestamp)
     check(pe.symbols == 0, "no symbol table: %d symbols" % pe.symbols)
     debug = [n for n in pe.section_names if n.startswith(".debug")]
