@@ -259,7 +259,7 @@ def check_guide(path, source):
     false = [quote for quote in quotes if not any(quoted(quote, said) for said in shown)]
     check(quotes and not false, f"each of the {len(quotes)} quotes is a program's text: not {false}")
     # Each state the window can show is quoted.
-    states = re.findall(r"\bkState\w+\[\]\s*=\s*(%s);" % LITERALS,
+    states = re.findall(r"\bkState(?!Label)\w+\[\]\s*=\s*(%s);" % LITERALS,
                         (source / "backup" / "backup_texts.h").read_text(encoding="utf-8"))
     unsaid = [joined(state) for state in states
               if not any(quoted(quote, joined(state)) for quote in quotes)]
