@@ -27,6 +27,7 @@ download check; the command line of vorlane-backup.exe is for the scripts of
 an internet café.
 """
 import argparse
+import os
 import re
 import sys
 import unicodedata
@@ -38,6 +39,8 @@ WHEEL = {"jump": "跳", "crouch": "蹲"}
 COMMAND = "    "  # a command line's indent
 LINE = 94  # the widest line, in columns (two for a Chinese character)
 ELIDED = "……"  # what the program fills in where the guide quotes it
+# The names of the files vorlane-backup.exe writes beside the backup begin so.
+STEMS = ["kNewBackupStem", "kSetAsideStem", "kSavedStem"]
 
 
 def caption(texts, name):
@@ -272,7 +275,7 @@ def default_lines(preset, button, settings_key):
 # quotes its exit codes. A result without an entry here stops the guide.
 ADVICE = [
     (["BackupMade", "EmptyBackupMade", "BackupKept"], "可以导入预设了（第三部分）。"),
-    (["Restored", "FullyRestored"], "可以进入游戏了。提示里写的、存着恢复之前的设置的文件请留着。"),
+    (["Restored", "FullyRestored"], "可以进入游戏了。恢复之前的设置另存的那个文件（提示里写着）请留着。"),
     (["NothingToRestore"], "要回到游戏还没有设置的状态，请点「完全恢复」。"),
     (["PutBack"], "上次没有完成的恢复已经撤回。还想用备份恢复时，再点一次「恢复」或「完全恢复」。"),
     (["CurrentKept"], "那个文件仍然留着：以后需要时，关闭游戏，双击它，用注册表编辑器导入。"),
@@ -335,7 +338,7 @@ def backup_section(root, texts):
         "- 别的状态，见第六部分第 7 条。",
         f"备份文件是用户文件夹中的 {texts['kBackupFileName']}（按 Win+R，输入 %USERPROFILE% 并回车，",
         "就会打开用户文件夹）。请保留它，和程序放在它旁边的其他 .reg 文件（名字以 "
-        f"{texts['kBackupFileName'].split('-')[0]}- 开头），",
+        f"{os.path.commonprefix([texts[stem] for stem in STEMS])} 开头），",
         "不要删除、改名或移走。",
         "",
     ]
@@ -392,7 +395,7 @@ def program_items(texts):
               "文件改名留着，再做一个新的备份。新的备份存的是游戏现在的设置（导入过预设的话，"
               "里面已经是预设）。"),
              (state("kStateUnknown"),
-              "冒号后面是 Windows 给出的原因。多半是安全软件拦截了程序：在安全软件中允许它，"
+              "冒号后面是 Windows 给出的原因，例如安全软件拦截了本程序：在安全软件中允许它，"
               "再打开一次。"),
              (f"窗口一打开就问{quote(first_sentence(texts['kAskPutBack']))}",
               "上次恢复时出了问题（例如电脑断电）。选“是”，把恢复之前的设置放回去，之后可以再恢复；"
