@@ -40,7 +40,7 @@ COMMAND = "    "  # a command line's indent
 LINE = 94  # the widest line, in columns (two for a Chinese character)
 ELIDED = "……"  # what the program fills in where the guide quotes it
 # The names of the files vorlane-backup.exe writes beside the backup begin so.
-STEMS = ["kNewBackupStem", "kSetAsideStem", "kSavedStem"]
+STEMS = ["kBackupFileName", "kNewBackupStem", "kSetAsideStem", "kSavedStem"]
 
 
 def caption(texts, name):
@@ -313,6 +313,15 @@ def files_section():
                               for name in archive.FILES]
 
 
+def name_start(texts):
+    """The start, up to a -, that the names of all files of the backup
+    program have in common."""
+    common = os.path.commonprefix([texts[stem] for stem in STEMS])
+    if "-" not in common:
+        raise SystemExit(f"player_guide: the backup program's file names share no start: {common!r}")
+    return common[:common.rindex("-") + 1]
+
+
 def backup_section(root, texts):
     """Backing up the game's key before an import with vorlane-backup.exe,
     and the states of the backup that need nothing more."""
@@ -338,7 +347,7 @@ def backup_section(root, texts):
         "- 别的状态，见第六部分第 7 条。",
         f"备份文件是用户文件夹中的 {texts['kBackupFileName']}（按 Win+R，输入 %USERPROFILE% 并回车，",
         "就会打开用户文件夹）。请保留它，和程序放在它旁边的其他 .reg 文件（名字以 "
-        f"{os.path.commonprefix([texts[stem] for stem in STEMS])} 开头），",
+        f"{name_start(texts)} 开头），",
         "不要删除、改名或移走。",
         "",
     ]

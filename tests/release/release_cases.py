@@ -222,6 +222,7 @@ def check_guide(path, source):
         ("its buttons", "点「恢复」或「完全恢复」"),
         ("the backup file", "CSO2-backup.reg"),
         ("where it is", "%USERPROFILE%"),
+        ("the start of the names of the files beside it", "名字以 CSO2- 开头"),
         ("SmartScreen's warning", "“Windows 已保护你的电脑”"),
         ("its link", "“更多信息”"),
         ("its button", "“仍要运行”"),
