@@ -275,13 +275,13 @@ def default_lines(preset, button, settings_key):
 # quotes its exit codes. A result without an entry here stops the guide.
 ADVICE = [
     (["BackupMade", "EmptyBackupMade", "BackupKept"], "可以导入预设了（第三部分）。"),
-    (["Restored", "FullyRestored"], "可以进入游戏了。恢复之前的设置另存的那个文件（提示里写着）请留着。"),
+    (["Restored", "FullyRestored"], "可以进入游戏了。提示里写的另存文件请留着。"),
     (["NothingToRestore"], "要回到游戏还没有设置的状态，请点「完全恢复」。"),
     (["PutBack"], "上次没有完成的恢复已经撤回。还想用备份恢复时，再点一次「恢复」或「完全恢复」。"),
     (["CurrentKept"], "那个文件仍然留着：以后需要时，关闭游戏，双击它，用注册表编辑器导入。"),
     (["Cancelled"], "你在提问中选了“否”。需要时再点一次按钮，选“是”。"),
-    (["NoBackup"], "没有备份就不能恢复。点「备份」可以做一个，但它存的是游戏现在的设置："
-                   "已经导入过预设的话，里面已经是预设了。"),
+    (["NoBackup"], "没有备份就不能恢复。现在点「备份」，存的是游戏现在的设置（导入过预设的话，"
+                   "已经是预设）。"),
     (["NotABackup"], "见第 7 条。"),
     (["Ambiguous", "Unfinished"], "网吧脚本的输出里才有：双击 vorlane-backup.exe，在窗口里决定"
                                   "（见第 7 条）。"),
@@ -378,12 +378,12 @@ def restore_section(root, default, texts):
     restore, full = quote(texts["kRestoreButton"]), quote(texts["kFullRestoreButton"])
     return [
         "五、想换回原来的设置",
-        f"关闭游戏，双击 vorlane-backup.exe，点{restore}或{full}。窗口中写着：",
-        *wrap(quote(texts["kButtonsNote"]), "", ""),
-        f"恢复不删除值：例如原来没有 {last(where)} 项时，默认预设写入的 {last(where)} 项和其中的 "
-        f"{added} 仍然留着。",
-        f"完全恢复只改 {game} 这一项和它下面的内容，{maker} 中其他游戏的设置不受影响。",
-        "程序先问你一次（默认是“否”），点“是”才会修改。提示的意思见第六部分第 8 条。",
+        f"关闭游戏，双击 vorlane-backup.exe，点{restore}或{full}，提问时点“是”（默认是“否”）。",
+        *wrap(f"{restore}只写回备份里的值，不删除值：例如原来没有 {last(where)} 项时，默认预设写入的 "
+              f"{last(where)} 项和其中的 {added} 仍然留着。", "", ""),
+        *wrap(f"{full}让 {game} 这一项和它下面的内容变得和备份完全一样，{maker} 中其他游戏的设置"
+              "不受影响。", "", ""),
+        "两者动手之前，都把现在的设置另存在备份旁边。提示的意思见第六部分第 8 条。",
         "",
     ]
 
@@ -497,8 +497,8 @@ def script_section(texts):
         "玩家不需要命令提示符，这一部分只给用脚本设置很多电脑的网吧。vorlane-backup.exe 也可以",
         "不开窗口运行（/restore、/full-restore 同样），它不提问，需要决定的事它不做：",
         f"{COMMAND}start /wait vorlane-backup.exe /backup",
-        *wrap(f"之后 %errorlevel% 是：{quote(codes[0])}它的输出重定向到文件时，"
-              "写入同样的提示（UTF-8）。", "", ""),
+        *wrap(f"之后 %errorlevel% 是：{quote(codes[0])}", "", ""),
+        "它的输出重定向到文件时，写入同样的提示（UTF-8）。",
         "",
     ]
 
