@@ -309,8 +309,9 @@ def files_section():
     missing = [name for name in archive.FILES if name not in FILE_NOTES]
     if missing:
         raise SystemExit(f"player_guide: the zip holds {missing}, which the guide does not name")
-    return ["压缩包里的文件："] + [f"  - {name}：{FILE_NOTES[name]}" + ("；" if name != archive.FILES[-1] else "。")
-                              for name in archive.FILES]
+    ends = ["；"] * (len(archive.FILES) - 1) + ["。"]
+    return ["压缩包里的文件："] + [f"  - {name}：{FILE_NOTES[name]}{end}"
+                              for name, end in zip(archive.FILES, ends)]
 
 
 def name_start(texts):
