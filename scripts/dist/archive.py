@@ -26,8 +26,7 @@ import sys
 import zlib
 from pathlib import Path
 
-FILES = ["vorlane.exe", "vorlane-backup.exe", "使用说明.txt", "备份游戏设置.cmd", "完全恢复游戏设置.cmd",
-         "vorlane.buildinfo", "SHA256SUMS"]
+FILES = ["vorlane.exe", "vorlane-backup.exe", "使用说明.txt", "vorlane.buildinfo", "SHA256SUMS"]
 ZIP = "vorlane.zip"
 DOS_EPOCH_DATE, DOS_EPOCH_TIME = (0 << 9) | (1 << 5) | 1, 0  # 1980-01-01 00:00
 # Made by MS-DOS/Windows (host 0, so that 7-Zip too decodes the names in the

@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """Tests of scripts/release: what dist/ holds, signing with a throwaway test
-CA, the RFC 3161 time stamp, and the build info.
+CA, the RFC 3161 time stamp, the build info, and the players' guide.
 
     release_cases.py CASE --source ROOT --work DIR [--exe BUILT] [--backup-exe BUILT]
                      [--out DIR]
@@ -8,6 +8,9 @@ CA, the RFC 3161 time stamp, and the build info.
 CASE is one of:
   dist       two unsigned runs: the same zip bytes; what dist/ holds, its
              SHA256SUMS, the player's text
+  guide      the player's text alone, written from this tree as a release
+             writes it (no build): what it names, the program texts it
+             quotes, an entry for each outcome of vorlane-backup.exe
   buildinfo  the versions recorded are the installed ones; scripts/build
              warns about a changed one
   signing    each exe signed with a test certificate: verification against
@@ -30,16 +33,15 @@ import subprocess
 import sys
 import tempfile
 import threading
+import unicodedata
 import zipfile
 import zlib
 from pathlib import Path
 
-# The backup and full-restore scripts that players double-click.
-SCRIPTS = ["备份游戏设置.cmd", "完全恢复游戏设置.cmd"]
 # The exes, each signed when a certificate is given, and the name that
 # SHA256SUMS gives its unsigned bytes.
 EXES = {"vorlane.exe": "vorlane-unsigned.exe", "vorlane-backup.exe": "vorlane-backup-unsigned.exe"}
-FILES = [*EXES, "使用说明.txt", *SCRIPTS, "vorlane.buildinfo", "SHA256SUMS"]
+FILES = [*EXES, "使用说明.txt", "vorlane.buildinfo", "SHA256SUMS"]
 # The window's two button captions (the first ends in a blank).
 HIGH_SPEC_CAPTION = "设置滚轮上为蹲 滚轮下为跳 + 高配视频模式 "
 DEFAULT_CAPTION = "设置滚轮下为蹲 滚轮上为跳 + 游戏默认配置"
@@ -131,10 +133,61 @@ def dist_case(options):
     listed = run("unzip", "-Z1", str(first / "vorlane.zip"))
     check(listed.stdout.splitlines() == FILES, "unzip reads the names: %s" % listed.stdout.split())
 
-    guide_case(first / "使用说明.txt")
+    check_guide(first / "使用说明.txt", options.work / "release-work" / "src")
 
 
-def guide_case(path):
+def guide_case(options):
+    """The guide as scripts/release writes it, from this tree."""
+    summary = options.work / "preset_summary"
+    subprocess.run(["g++", "-std=c++20", "-O1", f"-I{options.source}",
+                    str(options.source / "scripts" / "dist" / "preset_summary.cpp"), "-o",
+                    str(summary)], check=True)
+    tsv = options.work / "presets.tsv"
+    tsv.write_bytes(subprocess.run([str(summary)], check=True, capture_output=True).stdout)
+    guide = options.work / "使用说明.txt"
+    subprocess.run([sys.executable, str(options.source / "scripts" / "dist" / "player_guide.py"),
+                    "--source", str(options.source), "--summary", str(tsv), "--out", str(guide)],
+                   check=True)
+    check_guide(guide, options.source)
+
+
+# One C++ text: adjacent wide literals.
+LITERALS = r'(?:L"(?:[^"\\\n]|\\.)*"\s*)+'
+
+
+def joined(literals):
+    """The text of adjacent wide literals, \n as a line break."""
+    return "".join(re.findall(r'L"((?:[^"\\]|\\.)*)"', literals)).replace("\\n", "\n")
+
+
+def wide_literals(header):
+    """Every text of a header's wide literals: what the program can show."""
+    return [joined(run) for run in re.findall(LITERALS, header.read_text(encoding="utf-8"))]
+
+
+def outcome_texts(source):
+    """{result: its text} for every Result of backup/outcome.h, from
+    backup/backup_texts.h (None where it has none)."""
+    enum = re.search(r"enum class Result \{(.*?)\};",
+                     (source / "backup" / "outcome.h").read_text(encoding="utf-8"), re.S)[1]
+    names = re.findall(r"^\s*(\w+),", enum, re.M)
+    header = (source / "backup" / "backup_texts.h").read_text(encoding="utf-8")
+    entries = dict(re.findall(r"\{Result::(\w+),\s*(%s)\}" % LITERALS, header))
+    return {name: joined(entries[name]) if name in entries else None for name in names}
+
+
+def quoted(quote, text):
+    """Whether `quote` gives `text`, or one of its lines, from its start, with
+    …… for each {field} the program fills in."""
+    pattern = r"\{\w+\}".join(re.escape(piece) for piece in quote.split("……"))
+    return re.search(r"(?:^|\n)" + pattern, text) is not None
+
+
+def width(line):
+    return sum(2 if unicodedata.east_asian_width(c) in "WFA" else 1 for c in line)
+
+
+def check_guide(path, source):
     data = path.read_bytes()
     check(data.startswith(b"\xef\xbb\xbf"), "使用说明.txt starts with the UTF-8 byte-order mark")
     check(b"\n" not in data.replace(b"\r\n", b""), "CR LF line ends only (Notepad of Windows 7)")
@@ -165,17 +218,72 @@ def guide_case(path):
         ("the unsigned download's warning", "SmartScreen"),
         ("security software", "安全软件"),
         ("importing by hand", "“文件”→“导入”"),
+        ("the backup program's window", "「Vorlane 备份与恢复」"),
+        ("its buttons", "点「恢复」或「完全恢复」"),
+        ("the backup file", "CSO2-backup.reg"),
+        ("where it is", "%USERPROFILE%"),
+        ("the start of the names of the files beside it", "名字以 CSO2- 开头"),
+        ("SmartScreen's warning", "“Windows 已保护你的电脑”"),
+        ("its link", "“更多信息”"),
+        ("its button", "“仍要运行”"),
+        ("checking the backup program", "certutil -hashfile vorlane-backup.exe SHA256"),
+        ("the command line, for scripts", "start /wait vorlane-backup.exe /backup"),
     ]:
         check(needle in text, f"使用说明.txt names {what}: {needle}")
-    # The backup comes before the steps of an import, and the guide names
-    # both scripts (guide_roundtrip.py runs them).
-    for name in SCRIPTS:
-        check(f"「{name}」" in text, f"使用说明.txt names {name}")
-    check(-1 < text.find(f"双击「{SCRIPTS[0]}」") < text.find("三、使用方法"),
-          "the backup script stands before the import steps")
+    named = [name for name in FILES if name not in text]
+    check(not named, f"the guide names every file of the zip: missing {named}")
+    # What the batch files of earlier releases had players do.
+    gone = [word for word in (".cmd", "结果：", "reg import", "reg export") if word in text]
+    check(not gone, f"the guide sends no one to the old batch files or reg: {gone}")
+    check(-1 < text.find("双击 vorlane-backup.exe") < text.find("三、使用方法"),
+          "the backup stands before the import steps")
+    smartscreen = next((item for item in re.split(r"\r\n(?=\d\. )", text) if "SmartScreen" in item), "")
+    check(-1 < smartscreen.find("核对 SHA-256") < smartscreen.find("“仍要运行”"),
+          "the SmartScreen entry has the download checked before “仍要运行”")
     settings = re.findall(r"^      (\w+) = ", text.split(DEFAULT_CAPTION)[0], re.M)
     check(len(settings) == 44 and settings[-1] == "opt",
           "43 settings and opt listed for the high-spec preset: %d" % len(settings))
+
+    lines = text.split("\r\n")
+    wide = [line for line in lines if width(line) > 94]
+    check(not wide, f"no line is wider than 94 columns (Notepad does not wrap): {wide[:3]}")
+    commands = [line[4:] for line in lines if re.fullmatch(r"    [!-~][ -~]*", line)]
+    long = [line for line in commands if len(line) > 60]
+    check(commands and not long, f"every command line is at most 60 characters: {long}")
+
+    # Every text in 「」 is one a program of the release shows, as it shows
+    # it: from its start (or a line's), with …… for a field it fills in. A
+    # quote may run over lines: a line is never broken beside a blank.
+    quotes = [re.sub(r"\r\n *", "", quote) for quote in re.findall(r"「([^」]*)」", text)]
+    shown = (wide_literals(source / "backup" / "backup_texts.h")
+             + wide_literals(source / "platform" / "texts.h"))
+    false = [quote for quote in quotes if not any(quoted(quote, said) for said in shown)]
+    check(quotes and not false, f"each of the {len(quotes)} quotes is a program's text: not {false}")
+    # Each state the window can show is quoted.
+    states = re.findall(r"\bkState(?!Label)\w+\[\]\s*=\s*(%s);" % LITERALS,
+                        (source / "backup" / "backup_texts.h").read_text(encoding="utf-8"))
+    unsaid = [joined(state) for state in states
+              if not any(quoted(quote, joined(state)) for quote in quotes)]
+    check(states and not unsaid, f"each of the {len(states)} states is quoted: not {unsaid}")
+    # Part 六 has an entry for every outcome a player can meet (all but
+    # the usage of a wrong switch): a quote of its text, whole sentences,
+    # that fits no other outcome, and what to do after it.
+    troubles = text[text.find("六、"):text.find("七、")]
+    entries = re.sub(r"\r\n {5}(?! )", "", troubles).split("\r\n")
+    outcomes = outcome_texts(source)
+    check(all(outcomes.values()), "every result has its text: not %s"
+          % [name for name, said in outcomes.items() if not said])
+    for result, said in outcomes.items():
+        if result == "Usage" or said is None:
+            continue
+        found = [(entry, quote) for entry in entries if entry.startswith("   - ")
+                 for quote in re.findall(r"「([^」]*)」", entry)
+                 if quote.endswith("。") and quoted(quote, said) and not any(quoted(quote, other) for name, other in
+                                                    outcomes.items() if other and name != result)]
+        advice = [re.match(r"(?:或「[^」]*」)*：(.*)", entry.split(f"「{quote}」", 1)[1])
+                  for entry, quote in found]
+        check(any(match and len(match[1]) >= 6 for match in advice),
+              f"part 六 has an entry for Result::{result}: {[entry for entry, _ in found]}")
 
 
 def buildinfo_case(options):
@@ -431,8 +539,8 @@ def timestamp_case(options):
         check(":Vorlane Test tsa" in parsed, f"{exe}: made by the test responder's certificate")
 
 
-CASES = {"dist": dist_case, "buildinfo": buildinfo_case, "signing": signing_case,
-         "timestamp": timestamp_case}
+CASES = {"dist": dist_case, "guide": guide_case, "buildinfo": buildinfo_case,
+         "signing": signing_case, "timestamp": timestamp_case}
 
 
 def main():
