@@ -173,9 +173,10 @@ Outcome restore(const Place& place, bool full, const Asker& asker) {
         question = Question::FullRestoreEmpty;
         break;
     case BackupState::Ambiguous:
-        if (!full) return outcome(Result::NothingToRestore, place.backup.get());
-        // Only the player knows which history the file has.
-        if (!asker.ask) return outcome(Result::Ambiguous, place.backup.get());
+        // Only the player knows which history the file has; an import of it
+        // would change nothing, but saying "nothing to restore" would take
+        // one history for true.
+        if (!full || !asker.ask) return outcome(Result::Ambiguous, place.backup.get());
         question = Question::AmbiguousEmpty;
         break;
     case BackupState::Saved:

@@ -329,6 +329,46 @@ TEST_F(ActionsTest, BackupIsProvenOrAbsentWhateverFails) {
     }
 }
 
+// Where a decision is needed, no action without a question takes a branch:
+// the key and whatever has the backup's name stay as they are.
+TEST_F(ActionsTest, WhatNeedsADecisionChangesNothing) {
+    const struct {
+        const char* what;
+        const char* bytes; // nullptr: a folder of the backup's name; "-": nothing
+        Result backup, restore, full_restore;
+    } cases[] = {
+        {"nothing there", "-", Result::BackupMade, Result::NoBackup, Result::NoBackup},
+        {"a folder", nullptr, Result::NotABackup, Result::NotABackup, Result::NotABackup},
+        {"an empty file", "", Result::NotABackup, Result::NotABackup, Result::NotABackup},
+        {"a bare REGEDIT4 file", "REGEDIT4\r\n", Result::Ambiguous, Result::Ambiguous,
+         Result::Ambiguous},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (int action = 0; action < 3; ++action) {
+            reset(true, false);
+            if (!c.bytes) {
+                CreateDirectoryW(backup_path().c_str(), nullptr);
+            } else if (std::string(c.bytes) != "-") {
+                testing::write_file(backup_path(), c.bytes);
+            }
+            const Outcome result = action == 0   ? back_up(place())
+                                   : action == 1 ? restore(place(), false, {})
+                                                 : restore(place(), true, {});
+            EXPECT_EQ(result.result, action == 0   ? c.backup
+                                     : action == 1 ? c.restore
+                                                   : c.full_restore);
+            EXPECT_EQ(snapshot(), old_key());
+            EXPECT_TRUE(saved_copies(temp_.path()).empty());
+            if (c.bytes && std::string(c.bytes) != "-") {
+                const std::string kept(c.bytes);
+                EXPECT_EQ(testing::read_file(backup_path()),
+                          std::vector<std::uint8_t>(kept.begin(), kept.end()));
+            }
+        }
+    }
+}
+
 // Wine's registry has no access rights; a key the account may not read must
 // never pass for a key that is not there.
 TEST_F(ActionsTest, AnAccessErrorIsNeverTakenForNoSettings) {
