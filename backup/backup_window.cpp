@@ -150,7 +150,8 @@ void restore_clicked(HWND window, bool full) {
         check_unfinished(window);
         return;
     }
-    tell(window, result, result.result == Result::NotABackup ? kSetAsideHint : nullptr);
+    const bool decision = result.result == Result::NotABackup || result.result == Result::Ambiguous;
+    tell(window, result, decision ? kSetAsideHint : nullptr);
 }
 
 void create_controls(HWND window, HINSTANCE instance) {
