@@ -3,7 +3,7 @@
 # releases into one work folder, of a commit whose screen width is 1920 and
 # then of one whose width is 1280, write guides that say 1920 and then 1280.
 # In a scratch repository holding the project's files, whose set-up does
-# nothing and whose build writes a stand-in exe (the guide and the summary
+# nothing and whose build writes stand-in exes (the guide and the summary
 # do not depend on the exe's bytes).
 # Usage: release_derived.sh REPO
 set -uo pipefail
@@ -15,7 +15,7 @@ mkdir -p "$copy"
 (cd "$repo" && git ls-files -z --cached --others --exclude-standard |
   xargs -0 cp --parents -t "$copy" 2>/dev/null) || true
 printf '#!/bin/sh\nexit 0\n' >"$copy/scripts/setup"
-printf '#!/bin/sh\nmkdir -p "$(dirname "$0")/../build"\necho stand-in >"$(dirname "$0")/../build/vorlane.exe"\n' \
+printf '#!/bin/sh\nb="$(dirname "$0")/../build"\nmkdir -p "$b"\nfor e in vorlane vorlane-backup; do echo stand-in >"$b/$e.exe"; done\n' \
   >"$copy/scripts/build"
 # The release reads the libpng source's .dsc for its build info.
 mkdir -p "$copy/.deps/download"
