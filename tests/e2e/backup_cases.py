@@ -583,8 +583,9 @@ def shot(session, name, *windows):
 
 
 def click_button(session, app, control_id):
-    main, _ = window_state(session, app)
-    check(main["enabled"], "the window is disabled")
+    # A box just closed enables its owner again on its way out.
+    main = poll("the window enabled", lambda: (lambda w: w["enabled"] and w)(
+        window_state(session, app)[0]))
     button = next(c for c in main["controls"] if c["id"] == control_id)
     session.click(e2e.centre(button["rect"]))
 
