@@ -99,13 +99,15 @@ PLAYER = {
                               ("servers", "multi", ["上海 1", "b"]),
                               ("stamp", "qword", 0x0102030405060708)],
     GAME + "\\Settings": [("opt", "binary", bytes(range(256)) * 2), ("volume", "sz", "0.5"),
-                          ("none", "binary", b"")],
+                          ("none", "binary", b""), ('a "name" \\ with = in it', "dword", 0)],
     GAME + "\\Empty": [],
 }
-# Another game of the same maker: no action of the program may touch it.
+# Another game of the same maker, and a key whose name begins with the
+# game's: no action of the program may touch them.
 ANOTHER_GAME = {
     OTHER: [("", "sz", "另一个游戏"), ("keep", "dword", 7)],
     OTHER + "\\Sub": [("n", "sz", "x")],
+    GAME + "-beta": [("keep", "sz", "beta")],
 }
 
 
@@ -426,16 +428,21 @@ def stage_empty_file(session, profile):
     profile.backup.write_bytes(b"")
 
 
-def stage_other_export(session, profile):
-    session.wine_again("reg", "export", OTHER, profile.windows + "\\" + BACKUP, "/y")
-    keys, values, _ = read_reg(profile.backup.read_bytes(), "the other game's export")
-    check_state("the other game's export", expected(ANOTHER_GAME), (keys, values))
+def stage_export(key):
+    """Wine's reg export of another key, with its keys and values checked."""
+    def stage(session, profile):
+        session.wine_again("reg", "export", key, profile.windows + "\\" + BACKUP, "/y")
+        keys, values, _ = read_reg(profile.backup.read_bytes(), f"the export of {key}")
+        part = {k: v for k, v in ANOTHER_GAME.items() if k == key or k.startswith(key + "\\")}
+        check_state(f"the export of {key}", expected(part), (keys, values))
+    return stage
 
 
 NOT_BACKUPS = [
     ("a folder", stage_folder),
     ("an empty file", stage_empty_file),
-    ("another key's export (Wine's reg export)", stage_other_export),
+    ("another game's export (Wine's reg export)", stage_export(OTHER)),
+    ("the export of a key whose name begins with the game's", stage_export(GAME + "-beta")),
 ]
 
 
