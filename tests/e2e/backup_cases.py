@@ -413,8 +413,8 @@ def key_absent(session):
 
     expect(session, "/full-restore", DONE, FULLY_RESTORED)
     check(export(session, GAME) is None, f"{GAME} is still there after /full-restore")
-    check_state("the other game after /full-restore", expected(ANOTHER_GAME, above=(NEXON,)),
-            export(session))
+    check_state("the other game after /full-restore",
+                expected(ANOTHER_GAME, above=(NEXON,)), export(session))
     check(profile.backup.read_bytes() == empty, f"{BACKUP} changed")
     check_saved(profile, [game_part(own)])
 
