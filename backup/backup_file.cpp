@@ -184,6 +184,12 @@ Written write_proven(const wchar_t* folder, const wchar_t* stem, const wchar_t* 
     GetLocalTime(&now);
     DWORD error = ERROR_FILE_EXISTS;
     for (unsigned attempt = 1; attempt <= kNameTries && taken(error); ++attempt) {
+        // A marked file loses its mark by a rename that never replaces: its
+        // name without the mark must be free too (an earlier copy made in
+        // the same second has it), or the mark could never go.
+        if (*mark && file_system().facts(name_in(folder, stem, now, attempt, L"").get()).error !=
+                         ERROR_FILE_NOT_FOUND)
+            continue;
         written.path = name_in(folder, stem, now, attempt, mark);
         error = file_system().create_new(written.path.get(), content).error;
     }

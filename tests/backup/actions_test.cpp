@@ -241,6 +241,40 @@ TEST_F(ActionsTest, RestoreAndFullRestoreLeaveWhatTheyPromiseAndASavedCopy) {
 // Whatever call fails, and wherever a file is cut short, the key afterwards
 // is the old key or the backup; and where it is not the old key, a saved
 // copy holds the old key.
+// Two restores in one second (a script running /restore, then
+// /full-restore): the first copy has settled under the second's name without
+// the mark. The second copy must take a name whose settled form is free, or
+// it keeps its mark and the next start reports a restore that did not finish.
+TEST_F(ActionsTest, ASavedCopySettlesWhenAnEarlierOneHasTheSameSecond) {
+    reset(true, true);
+    SYSTEMTIME now{};
+    GetLocalTime(&now);
+    FILETIME stamp{};
+    SystemTimeToFileTime(&now, &stamp);
+    ULARGE_INTEGER start{};
+    start.LowPart = stamp.dwLowDateTime;
+    start.HighPart = stamp.dwHighDateTime;
+    // Settled copies named for every second the restore may run in.
+    for (int second = -1; second <= 20; ++second) {
+        ULARGE_INTEGER at = start;
+        at.QuadPart += static_cast<ULONGLONG>(second) * 10'000'000ull;
+        const FILETIME time{at.LowPart, at.HighPart};
+        SYSTEMTIME t{};
+        FileTimeToSystemTime(&time, &t);
+        wchar_t name[64];
+        swprintf(name, 64, L"\\CSO2-before-restore-%04u%02u%02u-%02u%02u%02u.reg", t.wYear,
+                 t.wMonth, t.wDay, t.wHour, t.wMinute, t.wSecond);
+        testing::write_file(temp_.path() + name, "an earlier copy");
+    }
+    const Outcome result = restore(place(), true, {});
+    EXPECT_EQ(result.result, Result::FullyRestored);
+    EXPECT_EQ(std::wstring(result.file.get()).find(L"-in-progress"), std::wstring::npos)
+        << result.file.get();
+    EXPECT_TRUE(unfinished_restore(place()).absent());
+    EXPECT_EQ(file_key(result.file.get()), old_key());
+    EXPECT_EQ(snapshot(), backup_key());
+}
+
 TEST_F(ActionsTest, FullRestoreLosesNothingWhateverFails) {
     for (Faults::Kind kind : {Faults::Kind::FailCall, Faults::Kind::CutFile}) {
         for (int at = 1;; ++at) {

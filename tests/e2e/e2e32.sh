@@ -4,9 +4,9 @@
 #
 # Runs inside the guest of scripts/vm32/run, for a machine that cannot execute
 # 32-bit x86 code itself: the product exe (EXE, 32-bit) under 32-bit Wine,
-# through the cases of run_e2e.py, install_cases.py and planted_dll_cases.py
-# chosen below (the planted-DLL ones start vorlane-backup.exe, --backup-exe,
-# too), with the recorder, probe and planted DLLs of the i686 build in DIR. The cases that have not started after SECONDS fail unrun. A copy of
+# through the cases of run_e2e.py, install_cases.py, planted_dll_cases.py and
+# backup_cases.py chosen below (the planted-DLL ones and backup_cases.py start
+# vorlane-backup.exe, --backup-exe), with the recorder, probe and planted DLLs of the i686 build in DIR. The cases that have not started after SECONDS fail unrun. A copy of
 # EXE with read-only delay-import slots installs both presets too, and with
 # --signed-exe, a release's signed exe goes through the start case as well
 # (and its signed vorlane-backup.exe through the planted-DLL case).
@@ -34,7 +34,8 @@ done
 # Escape closing with exit code 0; then each preset button through its
 # notice to exactly the preset's bytes handed to the .reg handler; then all
 # of that again from a folder of planted DLLs, none of which may be loaded,
-# and vorlane-backup.exe from such a folder too.
+# and vorlane-backup.exe from such a folder too; then one backup and one
+# full restore with vorlane-backup.exe.
 e2e_cases=("banner presses")
 install_cases=("both buttons")
 planted_cases=("DLLs planted beside the exe are never loaded"
@@ -91,6 +92,10 @@ python3 "$here/install_cases.py" --notice-rows "$notice_rows" "${common[@]}" \
 python3 "$here/planted_dll_cases.py" --planted "$tools/tests/e2e/planted" \
   --backup-exe "$backup_exe" "${common[@]}" \
   --work "$work/planted" --budget "$(left)" "${planted_options[@]}" || status=1
+# vorlane-backup.exe on its own: one /backup and one /full-restore of the
+# game's key, judged by what the registry holds afterwards.
+python3 "$here/backup_cases.py" --backup-exe "$backup_exe" --backup-and-full-restore-only \
+  "${common[@]}" --work "$work/backup" --budget "$(left)" --case "the round trip" || status=1
 # Steps of their own, which always start, whatever the cases above took:
 # each one's case gets the whole budget.
 # The exe with its delay-import slots read-only, as binutils 2.44 links
