@@ -58,7 +58,7 @@ work=/tmp/e2e32  # the guest's own tmpfs
 # templates folder (a writable share, so that later guests find it): made in
 # memory, its copies of Wine's DLLs replaced by links. Each case copies it, in
 # memory too: over 9p every one of its thousand files costs round trips.
-archive="$templates/template-$VORLANE_WINE_ARCH.tar"
+archive="$templates/template-$VORLANE_WINE_ARCH-$wine_template_stamp.tar"
 export VORLANE_WINE_TEMPLATES="$work/templates"
 mkdir -p "$VORLANE_WINE_TEMPLATES"
 started=$SECONDS
