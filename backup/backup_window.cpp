@@ -58,13 +58,6 @@ int ask(HWND owner, const wchar_t* text, UINT buttons) {
     return MessageBoxW(owner, text, kBackupWindowTitle, buttons | MB_ICONQUESTION | MB_DEFBUTTON2);
 }
 
-void tell(HWND owner, const Outcome& outcome, const wchar_t* extra = nullptr) {
-    const HeapText text = describe(outcome);
-    const int code = exit_code(outcome.result);
-    const UINT icon = code == 0 ? MB_ICONINFORMATION : code == 1 ? MB_ICONWARNING : MB_ICONERROR;
-    MessageBoxW(owner, join_texts({text.get(), extra}).get(), kBackupWindowTitle, MB_OK | icon);
-}
-
 bool ask_restore(void* context, Question question, const Judgement&) {
     const wchar_t* pattern = kAskRestore;
     switch (question) {
@@ -105,6 +98,18 @@ void refresh(HWND window) {
         state = describe_state(judge_backup(g_state->place.backup.get(), current));
     }
     set_text(window, kStateLine, join_texts({kStateLabel, state.get()}).get());
+}
+
+// An outcome in an OK box over the window (or on its own, before there is
+// one). The window's lines say what the outcome left before the box comes
+// up: the box is modal, and the window behind it would otherwise show the
+// state from before until the box is closed.
+void tell(HWND window, const Outcome& outcome, const wchar_t* extra = nullptr) {
+    if (window) refresh(window);
+    const HeapText text = describe(outcome);
+    const int code = exit_code(outcome.result);
+    const UINT icon = code == 0 ? MB_ICONINFORMATION : code == 1 ? MB_ICONWARNING : MB_ICONERROR;
+    MessageBoxW(window, join_texts({text.get(), extra}).get(), kBackupWindowTitle, MB_OK | icon);
 }
 
 // A restore that did not finish comes before anything else.

@@ -558,13 +558,18 @@ def start_window(session):
     return app
 
 
+def state_text(main):
+    """What the window's state line says."""
+    return next(c["text"] for c in main["controls"] if c["id"] == STATE_LINE)
+
+
 def state_line(session, app, want):
     """Waits for the state line to say `want` (a text or a pattern)."""
     last = [None]
 
     def says():
         main, _ = window_state(session, app)
-        last[0] = next(c["text"] for c in main["controls"] if c["id"] == STATE_LINE)
+        last[0] = state_text(main)
         return (last[0] == want if isinstance(want, str) else want.fullmatch(last[0]))
     try:
         poll(f"the state line to say {want}", says)
@@ -638,6 +643,10 @@ def window_case(session):
 
     click_button(session, app, BACK_UP)
     box, main = outcome_box(session, app, BACKUP_MADE)
+    # The window behind the box (modal: nothing redraws it meanwhile) already
+    # says what the box says.
+    check(STATE_SAVED.fullmatch(state_text(main)),
+          f"behind the box that says the backup is made, the window says {state_text(main)!r}")
     shot(session, "backup-made-box", main, box)
     install.dismiss(session, app, box, "OK")
     check_backup_file(profile, game_part(own), "key-present")
