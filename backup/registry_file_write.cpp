@@ -117,9 +117,9 @@ void write_value(Output& out, const RegistryValue& value) {
             out.number(value.type, digits);
             out.text(L"):");
         }
-        regscript::hex_bytes(
-            {data.data(), data.size()}, out.column(),
-            [&out](char c) { out.put(static_cast<wchar_t>(c)); }, [&out] { out.end_line(); });
+        const auto put_char = [&out](char c) { out.put(static_cast<wchar_t>(c)); };
+        const auto break_line = [&out] { out.end_line(); };
+        regscript::hex_bytes({data.data(), data.size()}, out.column(), put_char, break_line);
     }
     out.end_line();
 }

@@ -100,8 +100,9 @@ class Writer {
     constexpr void binary(std::string_view name, std::span<const std::uint8_t> bytes) {
         quoted(name);
         text("=hex:");
-        hex_bytes(
-            bytes, column_, [this](char c) { put(c); }, [this] { end_line(); });
+        const auto put_char = [this](char c) { put(c); };
+        const auto break_line = [this] { end_line(); };
+        hex_bytes(bytes, column_, put_char, break_line);
         end_line();
     }
 
