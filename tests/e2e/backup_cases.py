@@ -26,6 +26,9 @@ import install_cases as install
 import run_e2e as e2e
 from run_e2e import E2E, Failure, check, poll
 
+sys.path.insert(0, str(Path(__file__).resolve().parents[1] / "support"))
+import reg_file  # noqa: E402
+
 BACKUP_EXE = None  # --backup-exe
 SHOTS = None  # --shots
 SHORT_ROUND = False  # --backup-and-full-restore-only
@@ -35,7 +38,6 @@ GAME = NEXON + "\\CSO2"
 OTHER = NEXON + "\\Other"
 BACKUP = "CSO2-backup.reg"
 EXE_NAME = "vorlane-backup.exe"
-HEADER = "Windows Registry Editor Version 5.00"
 NOTE = re.compile(r"; vorlane-backup \d{4}-\d\d-\d\d \d\d:\d\d:\d\d (key-present|key-absent)")
 SAVED = re.compile(r"CSO2-before-restore-\d{8}-\d{6}(-\d+)?\.reg")
 
@@ -112,7 +114,7 @@ ANOTHER_GAME = {
 
 
 def reg_script(tree):
-    lines = [HEADER, ""]
+    lines = [reg_file.HEADER, ""]
     for key, values in tree.items():
         lines.append(f"[{key}]")
         for name, kind, data in values:
@@ -151,42 +153,14 @@ def with_preset(state, preset):
     return state[0] | keys, {**state[1], **values}
 
 
-VALUE_LINE = re.compile(r'^(?:"((?:[^"\\]|\\.)*)"|@)=(.*)$')
-
-
 def read_reg(data, where):
     """Keys and values of a UTF-16LE 5.00 script (comment lines skipped), and
     its comment lines."""
     check(data.startswith(b"\xff\xfe"), f"{where} does not start with a UTF-16LE byte order mark")
-    lines = data[2:].decode("utf-16-le").split("\r\n")
-    check(lines[0] == HEADER, f"{where} starts with {lines[0]!r}")
-    keys, values, notes, key, i = set(), {}, [], None, 1
-    while i < len(lines):
-        line = lines[i]
-        i += 1
-        while line.endswith("\\") and i < len(lines):
-            line = line[:-1] + lines[i].lstrip()
-            i += 1
-        if not line:
-            continue
-        if line.startswith(";"):
-            notes.append(line)
-            continue
-        if line.startswith("[") and line.endswith("]"):
-            key = line[1:-1]
-            keys.add(key)
-            continue
-        m = VALUE_LINE.match(line)
-        check(m and key is not None, f"{where}: cannot read line {line!r}")
-        name, text = m.group(1) or "", m.group(2)
-        if text.startswith("dword:"):
-            value = ("dword", text[6:])
-        elif text.startswith('"') and text.endswith('"'):
-            value = ("sz", re.sub(r"\\(.)", r"\1", text[1:-1]))
-        else:
-            kind, _, raw = text.partition(":")
-            value = (kind, raw.replace(" ", ""))
-        values[(key, re.sub(r"\\(.)", r"\1", name))] = value
+    try:
+        keys, values, notes, _ = reg_file.parse(data[2:].decode("utf-16-le"))
+    except reg_file.Unreadable as error:
+        raise Failure(f"{where}: {error}") from None
     return keys, values, notes
 
 

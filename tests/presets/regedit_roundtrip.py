@@ -13,7 +13,6 @@ writes every value in the same lines as the script. Exits 0 when all match.
 
 import os
 import pathlib
-import re
 import shutil
 import sys
 
@@ -22,6 +21,7 @@ SETTINGS = ROOT + "\\CSO2\\Settings"
 TEMP = ROOT + "\\CSO2\\CSO2Launcher\\Temp"
 REPO = pathlib.Path(__file__).resolve().parents[2]
 sys.path.insert(0, str(REPO / "tests" / "support"))
+import reg_file  # noqa: E402
 from wine_commands import run, windows_path, wine  # noqa: E402
 GOLDEN = REPO / "tests" / "presets" / "golden"
 SCRIPTS = ("default", "high_config")  # the golden files' and the peer's names, without .reg
@@ -34,43 +34,15 @@ def fail(message):
     print("FAIL: " + message)
 
 
-VALUE_LINE = re.compile(r'^(?:"((?:[^"\\]|\\.)*)"|@)=(.*)$')
-
-
 def read_reg_file(path):
     """Keys and values of a UTF-16LE .reg file, and each value's lines as written."""
-    text = path.read_bytes().decode("utf-16")
-    lines = text.split("\r\n")
-    if lines[0] != "Windows Registry Editor Version 5.00":
-        fail(f"{path.name}: unexpected first line {lines[0]!r}")
-    keys, values, written, key, i = set(), {}, {}, None, 1
-    while i < len(lines):
-        first = i
-        line = lines[i]
-        i += 1
-        while line.endswith("\\") and i < len(lines):
-            line = line[:-1] + lines[i].lstrip()
-            i += 1
-        if not line:
-            continue
-        if line.startswith("[") and line.endswith("]"):
-            key = line[1:-1]
-            keys.add(key)
-            continue
-        m = VALUE_LINE.match(line)
-        if not m or key is None:
-            fail(f"{path.name}: cannot read line {line!r}")
-            continue
-        name, data = m.group(1) or "", m.group(2)
-        if data.startswith("dword:"):
-            value = ("dword", data[6:])
-        elif data.startswith('"') and data.endswith('"'):
-            value = ("sz", re.sub(r"\\(.)", r"\1", data[1:-1]))
-        else:
-            kind, _, raw = data.partition(":")
-            value = (kind, raw.replace(" ", ""))
-        values[(key, name)] = value
-        written[(key, name)] = lines[first:i]
+    try:
+        keys, values, notes, written = reg_file.parse(path.read_bytes().decode("utf-16"))
+    except reg_file.Unreadable as error:
+        fail(f"{path.name}: {error}")
+        return set(), {}, {}
+    if notes:
+        fail(f"{path.name}: unexpected comment line {notes[0]!r}")
     return keys, values, written
 
 
