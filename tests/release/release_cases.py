@@ -138,16 +138,9 @@ def dist_case(options):
 
 def guide_case(options):
     """The guide as scripts/release writes it, from this tree."""
-    summary = options.work / "preset_summary"
-    subprocess.run(["g++", "-std=c++20", "-O1", f"-I{options.source}",
-                    str(options.source / "scripts" / "dist" / "preset_summary.cpp"), "-o",
-                    str(summary)], check=True)
-    tsv = options.work / "presets.tsv"
-    tsv.write_bytes(subprocess.run([str(summary)], check=True, capture_output=True).stdout)
     guide = options.work / "使用说明.txt"
-    subprocess.run([sys.executable, str(options.source / "scripts" / "dist" / "player_guide.py"),
-                    "--source", str(options.source), "--summary", str(tsv), "--out", str(guide)],
-                   check=True)
+    subprocess.run([str(options.source / "scripts" / "dist" / "guide"), str(options.source),
+                    str(options.work / "dist"), str(guide)], check=True)
     check_guide(guide, options.source)
 
 
