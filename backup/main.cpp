@@ -1,5 +1,5 @@
-#include "backup/backup_window.h"
-#include "backup/command_line.h"
+#include "backup/ui/backup_window.h"
+#include "backup/ui/command_line.h"
 #include "platform/dll_search.h"
 
 #include <windows.h>

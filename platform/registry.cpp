@@ -15,9 +15,10 @@ class WindowsRegistry final : public Registry {
                                KEY_READ | KEY_WRITE, nullptr, key, nullptr);
     }
     LSTATUS query_info(HKEY key, DWORD* subkeys, DWORD* longest_subkey, DWORD* values,
-                       DWORD* longest_value_name, DWORD* longest_data) override {
+                       DWORD* longest_value_name, DWORD* longest_data,
+                       FILETIME* last_write) override {
         return RegQueryInfoKeyW(key, nullptr, nullptr, nullptr, subkeys, longest_subkey, nullptr,
-                                values, longest_value_name, longest_data, nullptr, nullptr);
+                                values, longest_value_name, longest_data, nullptr, last_write);
     }
     LSTATUS enum_key(HKEY key, DWORD index, wchar_t* name, DWORD* name_length) override {
         return RegEnumKeyExW(key, index, name, name_length, nullptr, nullptr, nullptr, nullptr);
@@ -41,6 +42,12 @@ class WindowsRegistry final : public Registry {
             return RegSetValueExW(key, name, 0, type, copy.data(), size);
         }
         return RegSetValueExW(key, name, 0, type, data, size);
+    }
+    LSTATUS delete_value(HKEY key, const wchar_t* name) override {
+        return RegDeleteValueW(key, name);
+    }
+    LSTATUS delete_key(HKEY parent, const wchar_t* path) override {
+        return RegDeleteKeyW(parent, path);
     }
     LSTATUS delete_tree(HKEY parent, const wchar_t* path) override {
         return RegDeleteTreeW(parent, path);

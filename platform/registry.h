@@ -14,13 +14,19 @@ class Registry {
     virtual ~Registry() = default;
     virtual LSTATUS open_key(HKEY parent, const wchar_t* path, REGSAM access, HKEY* key) = 0;
     virtual LSTATUS create_key(HKEY parent, const wchar_t* path, HKEY* key) = 0;
+    // Any pointer may be null. The last-write time moves with every change
+    // to the key's own values or to its list of subkeys.
     virtual LSTATUS query_info(HKEY key, DWORD* subkeys, DWORD* longest_subkey, DWORD* values,
-                               DWORD* longest_value_name, DWORD* longest_data) = 0;
+                               DWORD* longest_value_name, DWORD* longest_data,
+                               FILETIME* last_write) = 0;
     virtual LSTATUS enum_key(HKEY key, DWORD index, wchar_t* name, DWORD* name_length) = 0;
     virtual LSTATUS enum_value(HKEY key, DWORD index, wchar_t* name, DWORD* name_length,
                                DWORD* type, BYTE* data, DWORD* data_size) = 0;
     virtual LSTATUS set_value(HKEY key, const wchar_t* name, DWORD type, const BYTE* data,
                               DWORD size) = 0;
+    virtual LSTATUS delete_value(HKEY key, const wchar_t* name) = 0;
+    // RegDeleteKeyW: one key, which has no subkeys.
+    virtual LSTATUS delete_key(HKEY parent, const wchar_t* path) = 0;
     virtual LSTATUS delete_tree(HKEY parent, const wchar_t* path) = 0;
     virtual LSTATUS flush_key(HKEY key) = 0;
     virtual void close_key(HKEY key) = 0;

@@ -7,7 +7,7 @@ download. What the presets change, and the key that the backup holds, come
 from the preset tables (the output of scripts/dist/preset_summary.cpp); the
 captions and messages of vorlane.exe from platform/texts.h; every window
 text, state, question and outcome of vorlane-backup.exe from
-backup/backup_texts.h, and its file names from backup/game_key.h; the files
+backup/ui/backup_texts.h, and its file names from backup/key/game_key.h; the files
 of the zip from archive.py. The guide quotes those texts, never retells them:
 a text the program shows stands between 「 and 」, and each {field} the
 program fills in (a file, a date, a reason) as …….
@@ -82,7 +82,7 @@ class ProgramTexts:
 
     def __init__(self, source):
         self.constants, self.results = {}, {}
-        for name in ("backup_texts.h", "game_key.h"):
+        for name in ("ui/backup_texts.h", "key/game_key.h"):
             header = (source / "backup" / name).read_text(encoding="utf-8")
             for constant, literals in re.findall(r"\b(k\w+)\[\]\s*=\s*(%s);" % LITERALS, header):
                 self.constants[constant] = wide_text(literals, f"backup/{name} {constant}")
@@ -91,12 +91,12 @@ class ProgramTexts:
 
     def __getitem__(self, name):
         if name not in self.constants:
-            raise SystemExit(f"player_guide: no {name} in backup/backup_texts.h or game_key.h")
+            raise SystemExit(f"player_guide: no {name} in backup/ui/backup_texts.h or key/game_key.h")
         return self.constants[name]
 
     def outcome(self, result):
         if result not in self.results:
-            raise SystemExit(f"player_guide: no text for Result::{result} in backup/backup_texts.h")
+            raise SystemExit(f"player_guide: no text for Result::{result} in backup/ui/backup_texts.h")
         return self.results[result]
 
 

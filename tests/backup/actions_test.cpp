@@ -1,9 +1,9 @@
 // The actions against the registry of the test prefix and a scratch folder:
 // what they leave, also when any one of their calls fails.
 
-#include "backup/actions.h"
-#include "backup/game_key.h"
-#include "backup/registry_file.h"
+#include "backup/actions/actions.h"
+#include "backup/format/registry_file.h"
+#include "backup/key/game_key.h"
 #include "tests/backup/faults.h"
 #include "tests/support/scoped_temp_folder.h"
 #include "tests/support/test_files.h"

@@ -1,6 +1,6 @@
 // What the program makes of whatever has the backup's name.
 
-#include "backup/backup_file.h"
+#include "backup/history/backup_file.h"
 #include "presets/preset_scripts.h"
 #include "tests/support/scoped_temp_folder.h"
 #include "tests/support/test_files.h"

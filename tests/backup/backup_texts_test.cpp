@@ -1,5 +1,5 @@
-#include "backup/backup_texts.h"
-#include "backup/outcome_text.h"
+#include "backup/ui/backup_texts.h"
+#include "backup/ui/outcome_text.h"
 #include "tests/support/gbk.h"
 
 #include <gtest/gtest.h>

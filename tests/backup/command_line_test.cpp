@@ -1,8 +1,12 @@
-#include "backup/command_line.h"
-#include "backup/instance.h"
-#include "backup/outcome.h"
+#include "backup/actions/outcome.h"
+#include "backup/history/instance.h"
+#include "backup/ui/command_line.h"
+
+#include "tests/support/scoped_temp_folder.h"
 
 #include <gtest/gtest.h>
+
+#include <string>
 
 namespace vorlane::backup {
 namespace {
@@ -27,7 +31,7 @@ TEST(CommandLineTest, TakesOneKnownSwitchAfterTheProgramsName) {
         {L"", Command::Window},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(parse_command(c.line), c.command) << testing::PrintToString(c.line);
+        EXPECT_EQ(parse_command(c.line), c.command) << ::testing::PrintToString(c.line);
 }
 
 TEST(CommandLineTest, EachOutcomeHasTheExitCodeScriptsRelyOn) {
@@ -64,15 +68,42 @@ TEST(DesktopUserTest, OnlyTheDesktopsOwnUserMayGoOn) {
 }
 
 TEST(SingleInstanceTest, ASecondCopyIsBusyUntilTheFirstEnds) {
+    const vorlane::testing::ScopedTempFolder scratch(L"vorlane-instance-test");
+    const History history = history_in(scratch.path().c_str());
     {
-        SingleInstance first;
+        SingleInstance first(history);
         EXPECT_FALSE(first.busy());
-        SingleInstance second;
+        EXPECT_EQ(first.error(), static_cast<DWORD>(ERROR_SUCCESS));
+        SingleInstance second(history);
         EXPECT_TRUE(second.busy());
+        EXPECT_EQ(second.error(), static_cast<DWORD>(ERROR_LOCK_VIOLATION));
     }
-    SingleInstance again;
+    SingleInstance again(history);
     EXPECT_FALSE(again.busy());
 }
+
+TEST(SingleInstanceTest, NoObjectOfAnotherKindAndNoOpenHandleKeepsItOut) {
+    const vorlane::testing::ScopedTempFolder scratch(L"vorlane-instance-squat");
+    const History history = history_in(scratch.path().c_str());
+    // What an earlier release used, squatted by an event: no longer the lock.
+    HANDLE event = CreateEventW(nullptr, TRUE, FALSE, L"Local\\Vorlane-backup");
+    ASSERT_NE(event, nullptr);
+    ASSERT_EQ(make_history_folder(history), static_cast<DWORD>(ERROR_SUCCESS));
+    // A scanner that opens the lock file, sharing it as scanners do.
+    const std::wstring lock = std::wstring(history.folder.get()) + L"\\" + kLockName;
+    HANDLE scanner = CreateFileW(lock.c_str(), GENERIC_READ,
+                                 FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                 OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(scanner, INVALID_HANDLE_VALUE);
+    {
+        SingleInstance first(history);
+        EXPECT_FALSE(first.busy()) << first.error();
+    }
+    CloseHandle(scanner);
+    CloseHandle(event);
+}
+
+TEST(ServiceAccountTest, TheTestsRunAsAnOrdinaryUser) { EXPECT_FALSE(runs_as_service_account()); }
 
 } // namespace
 } // namespace vorlane::backup

@@ -51,10 +51,11 @@ class Faults final : public Registry, public FileSystem {
         return registry_.create_key(parent, path, key);
     }
     LSTATUS query_info(HKEY key, DWORD* subkeys, DWORD* longest_subkey, DWORD* values,
-                       DWORD* longest_value_name, DWORD* longest_data) override {
+                       DWORD* longest_value_name, DWORD* longest_data,
+                       FILETIME* last_write) override {
         if (fail_now()) return ERROR_ACCESS_DENIED;
         return registry_.query_info(key, subkeys, longest_subkey, values, longest_value_name,
-                                    longest_data);
+                                    longest_data, last_write);
     }
     LSTATUS enum_key(HKEY key, DWORD index, wchar_t* name, DWORD* name_length) override {
         if (fail_now()) return ERROR_ACCESS_DENIED;
@@ -69,6 +70,14 @@ class Faults final : public Registry, public FileSystem {
                       DWORD size) override {
         if (fail_now()) return ERROR_REGISTRY_IO_FAILED;
         return registry_.set_value(key, name, type, data, size);
+    }
+    LSTATUS delete_value(HKEY key, const wchar_t* name) override {
+        if (fail_now()) return ERROR_ACCESS_DENIED;
+        return registry_.delete_value(key, name);
+    }
+    LSTATUS delete_key(HKEY parent, const wchar_t* path) override {
+        if (fail_now()) return ERROR_ACCESS_DENIED;
+        return registry_.delete_key(parent, path);
     }
     LSTATUS delete_tree(HKEY parent, const wchar_t* path) override {
         if (fail_now()) return ERROR_ACCESS_DENIED;

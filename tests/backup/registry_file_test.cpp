@@ -1,4 +1,4 @@
-#include "backup/registry_file.h"
+#include "backup/format/registry_file.h"
 #include "tests/backup/registry_values.h"
 
 #include <gtest/gtest.h>

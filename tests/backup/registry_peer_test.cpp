@@ -2,8 +2,8 @@
 // what the program writes, regedit imports to the same values, and what
 // reg export (and regedit /e) writes, the program reads to the same values.
 
-#include "backup/key_access.h"
-#include "backup/registry_file.h"
+#include "backup/format/registry_file.h"
+#include "backup/key/key_access.h"
 #include "platform/registry.h"
 #include "tests/backup/registry_values.h"
 #include "tests/support/test_files.h"

@@ -3,7 +3,7 @@
 // Registry values for the backup tests, written as the registry holds them,
 // and a tree as plain text for comparisons whose failures can be read.
 
-#include "backup/registry_tree.h"
+#include "backup/format/registry_tree.h"
 
 #include <windows.h>
 

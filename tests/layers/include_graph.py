@@ -24,10 +24,13 @@ INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.M)
 def read_graph(root):
     files = {}
     for layer in LAYERS:
-        for name in sorted(os.listdir(os.path.join(root, layer))):
-            if name.endswith((".h", ".cpp")):
-                with open(os.path.join(root, layer, name), encoding="utf-8") as f:
-                    files[f"{layer}/{name}"] = INCLUDE.findall(f.read())
+        for folder, _, names in sorted(os.walk(os.path.join(root, layer))):
+            for name in sorted(names):
+                if name.endswith((".h", ".cpp")):
+                    path = os.path.join(folder, name)
+                    with open(path, encoding="utf-8") as f:
+                        files[os.path.relpath(path, root).replace(os.sep, "/")] = \
+                            INCLUDE.findall(f.read())
     return files
 
 

@@ -159,12 +159,12 @@ def wide_literals(header):
 
 
 def outcome_texts(source):
-    """{result: its text} for every Result of backup/outcome.h, from
-    backup/backup_texts.h (None where it has none)."""
+    """{result: its text} for every Result of backup/actions/outcome.h, from
+    backup/ui/backup_texts.h (None where it has none)."""
     enum = re.search(r"enum class Result \{(.*?)\};",
-                     (source / "backup" / "outcome.h").read_text(encoding="utf-8"), re.S)[1]
+                     (source / "backup" / "actions" / "outcome.h").read_text(encoding="utf-8"), re.S)[1]
     names = re.findall(r"^\s*(\w+),", enum, re.M)
-    header = (source / "backup" / "backup_texts.h").read_text(encoding="utf-8")
+    header = (source / "backup" / "ui" / "backup_texts.h").read_text(encoding="utf-8")
     entries = dict(re.findall(r"\{Result::(\w+),\s*(%s)\}" % LITERALS, header))
     return {name: joined(entries[name]) if name in entries else None for name in names}
 
@@ -248,13 +248,13 @@ def check_guide(path, source):
     # it: from its start (or a line's), with …… for a field it fills in. A
     # quote may run over lines: a line is never broken beside a blank.
     quotes = [re.sub(r"\r\n *", "", quote) for quote in re.findall(r"「([^」]*)」", text)]
-    shown = (wide_literals(source / "backup" / "backup_texts.h")
+    shown = (wide_literals(source / "backup" / "ui" / "backup_texts.h")
              + wide_literals(source / "platform" / "texts.h"))
     false = [quote for quote in quotes if not any(quoted(quote, said) for said in shown)]
     check(quotes and not false, f"each of the {len(quotes)} quotes is a program's text: not {false}")
     # Each state the window can show is quoted.
     states = re.findall(r"\bkState(?!Label)\w+\[\]\s*=\s*(%s);" % LITERALS,
-                        (source / "backup" / "backup_texts.h").read_text(encoding="utf-8"))
+                        (source / "backup" / "ui" / "backup_texts.h").read_text(encoding="utf-8"))
     unsaid = [joined(state) for state in states
               if not any(quoted(quote, joined(state)) for quote in quotes)]
     check(states and not unsaid, f"each of the {len(states)} states is quoted: not {unsaid}")

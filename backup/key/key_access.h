@@ -1,6 +1,7 @@
 #pragma once
 
-#include "backup/registry_tree.h"
+#include "backup/format/registry_tree.h"
+#include "backup/format/tree_limits.h"
 
 #include <windows.h>
 
@@ -10,13 +11,29 @@ struct TreeRead {
     DWORD error = ERROR_SUCCESS; // anything but success: nothing is known
     bool present = false;
     RegistryTree tree; // the key and all below it, when present
+    // The latest last-write time of any key in the tree: it moves with any
+    // change to the tree's values or keys.
+    FILETIME newest_write{};
+    // The key holds what no script can carry (error ERROR_INVALID_DATA).
+    Refusal refusal = Refusal::None;
+    HeapText refused_at;
 };
 
 // Reads the key at `path` (from HKEY_CURRENT_USER on) and everything below
 // it. The key counts as absent only when the registry answers
 // ERROR_FILE_NOT_FOUND for it or for a key above it; any other failure,
-// access denied among them, is an error, never "no settings".
+// access denied among them, is an error, never "no settings". A read counts
+// only when every key's counts and last-write time are the same after it as
+// before (a game that writes meanwhile shifts the enumeration's indices);
+// otherwise it is read again, a bounded number of times (ERROR_CANTREAD).
+// Names with a NUL in them, names that collide and trees over the limits of
+// tree_limits.h are refused.
 TreeRead read_tree(const wchar_t* path);
+
+// The latest last-write time of the key at `path` and every key below it
+// (`present` false and success where the key is not there): what read_tree
+// puts in newest_write, without reading any value.
+DWORD newest_write(const wchar_t* path, FILETIME& newest, bool& present);
 
 // Creates every key of `tree` and sets every value: adds and replaces,
 // removes nothing.

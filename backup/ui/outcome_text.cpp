@@ -1,7 +1,7 @@
-#include "backup/outcome_text.h"
+#include "backup/ui/outcome_text.h"
 
-#include "backup/backup_texts.h"
-#include "backup/game_key.h"
+#include "backup/key/game_key.h"
+#include "backup/ui/backup_texts.h"
 #include "platform/heap.h"
 
 namespace vorlane::backup {

@@ -1,9 +1,9 @@
-#include "backup/command_line.h"
+#include "backup/ui/command_line.h"
 
-#include "backup/actions.h"
-#include "backup/backup_texts.h"
-#include "backup/instance.h"
-#include "backup/outcome_text.h"
+#include "backup/actions/actions.h"
+#include "backup/history/instance.h"
+#include "backup/ui/backup_texts.h"
+#include "backup/ui/outcome_text.h"
 #include "platform/heap.h"
 
 namespace vorlane::backup {
@@ -89,7 +89,7 @@ int run_command(Command command) {
     }
     if (command == Command::Unknown || command == Command::Window)
         return finish(outcome(Result::Usage));
-    const SingleInstance instance;
+    const SingleInstance instance(profile_history());
     if (instance.busy()) return finish(outcome(Result::Busy));
     if (!runs_as_desktop_user(probe_desktop_user())) return finish(outcome(Result::OtherAccount));
     const Place place = profile_place();

@@ -1,6 +1,6 @@
-#include "backup/actions.h"
+#include "backup/actions/actions.h"
 
-#include "backup/game_key.h"
+#include "backup/key/game_key.h"
 #include "platform/file_system.h"
 
 namespace vorlane::backup {

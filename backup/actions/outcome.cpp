@@ -1,4 +1,4 @@
-#include "backup/outcome.h"
+#include "backup/actions/outcome.h"
 
 namespace vorlane::backup {
 

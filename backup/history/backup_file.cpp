@@ -1,6 +1,6 @@
-#include "backup/backup_file.h"
+#include "backup/history/backup_file.h"
 
-#include "backup/game_key.h"
+#include "backup/key/game_key.h"
 #include "platform/file_system.h"
 
 #include <algorithm>
@@ -132,7 +132,7 @@ Judgement judge_backup(const wchar_t* path, const TreeRead& current) {
         judgement.error = ERROR_DIRECTORY;
         return judgement;
     }
-    FileRead read = file_system().read(path, kLargestBackup);
+    FileRead read = file_system().read(path, kLargestScript);
     if (read.error != ERROR_SUCCESS) {
         judgement.error = read.error;
         return judgement;

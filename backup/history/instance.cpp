@@ -1,13 +1,9 @@
-#include "backup/instance.h"
+#include "backup/history/instance.h"
 
 #include "platform/heap.h"
 
 namespace vorlane::backup {
 namespace {
-
-// Local\: one per session. A second copy on another user's desktop of the
-// same machine works on that user's settings, not on these.
-constexpr wchar_t kMutexName[] = L"Local\\Vorlane-backup";
 
 class Handle {
   public:
@@ -44,15 +40,44 @@ PSID sid_of(HeapArray<BYTE>& user) { return reinterpret_cast<TOKEN_USER*>(user.d
 
 } // namespace
 
-SingleInstance::SingleInstance() {
-    mutex_ = CreateMutexW(nullptr, TRUE, kMutexName);
-    busy_ = mutex_ == nullptr || GetLastError() == ERROR_ALREADY_EXISTS;
+SingleInstance::SingleInstance(const History& history) {
+    if (history.folder.absent()) {
+        error_ = ERROR_ENVVAR_NOT_FOUND;
+        return;
+    }
+    error_ = make_history_folder(history);
+    if (error_ != ERROR_SUCCESS) return;
+    const HeapText path = join_texts({history.folder.get(), L"\\", kLockName});
+    // Shared for reading, writing and deleting: only the lock keeps others
+    // out, so a scanner that opens the file blocks nobody.
+    file_ = CreateFileW(path.get(), GENERIC_READ | GENERIC_WRITE,
+                        FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                        OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file_ == INVALID_HANDLE_VALUE) {
+        error_ = GetLastError();
+        return;
+    }
+    OVERLAPPED at{};
+    if (!LockFileEx(file_, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &at)) {
+        error_ = GetLastError();
+        if (error_ == ERROR_IO_PENDING) error_ = ERROR_LOCK_VIOLATION;
+    }
 }
 
 SingleInstance::~SingleInstance() {
-    if (!mutex_) return;
-    if (!busy_) ReleaseMutex(mutex_);
-    CloseHandle(mutex_);
+    // The lock goes with the handle.
+    if (file_ != INVALID_HANDLE_VALUE) CloseHandle(file_);
+}
+
+bool runs_as_service_account() {
+    Handle token(nullptr);
+    if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, token.out())) return false;
+    DWORD error = ERROR_SUCCESS;
+    HeapArray<BYTE> user = token_user(token.get(), error);
+    if (user.size() == 0) return false;
+    for (WELL_KNOWN_SID_TYPE type : {WinLocalSystemSid, WinLocalServiceSid, WinNetworkServiceSid})
+        if (IsWellKnownSid(sid_of(user), type)) return true;
+    return false;
 }
 
 DesktopUser probe_desktop_user() {

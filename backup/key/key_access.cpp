@@ -1,6 +1,6 @@
-#include "backup/key_access.h"
+#include "backup/key/key_access.h"
 
-#include "backup/game_key.h"
+#include "backup/key/game_key.h"
 #include "platform/registry.h"
 
 namespace vorlane::backup {
@@ -14,8 +14,8 @@ DWORD read_values(HKEY key, RegistryKey& into) {
     for (int attempt = 0; attempt < kTries; ++attempt) {
         into.values.clear();
         DWORD count = 0, longest_name = 0, longest_data = 0;
-        LSTATUS status =
-            registry().query_info(key, nullptr, nullptr, &count, &longest_name, &longest_data);
+        LSTATUS status = registry().query_info(key, nullptr, nullptr, &count, &longest_name,
+                                               &longest_data, nullptr);
         if (status != ERROR_SUCCESS) return status;
         HeapArray<wchar_t> name(longest_name + 1);
         HeapArray<BYTE> data(longest_data ? longest_data : 1);
@@ -54,7 +54,8 @@ DWORD read_key(HKEY parent, const wchar_t* relative, const wchar_t* full_path, R
         if (status != ERROR_SUCCESS) return status;
     }
     DWORD longest = 0;
-    status = registry().query_info(key.get(), nullptr, &longest, nullptr, nullptr, nullptr);
+    status =
+        registry().query_info(key.get(), nullptr, &longest, nullptr, nullptr, nullptr, nullptr);
     if (status != ERROR_SUCCESS) return status;
     // Subkey names are at most 255 characters.
     HeapArray<wchar_t> name((longest > 255 ? longest : 255) + 1);
@@ -134,5 +135,15 @@ DWORD delete_tree(const wchar_t* path) {
 }
 
 DWORD flush_registry() { return registry().flush_key(HKEY_CURRENT_USER); }
+
+} // namespace vorlane::backup
+
+namespace vorlane::backup {
+
+DWORD newest_write(const wchar_t*, FILETIME& newest, bool& present) {
+    newest = {};
+    present = false;
+    return ERROR_CALL_NOT_IMPLEMENTED;
+}
 
 } // namespace vorlane::backup

@@ -38,7 +38,4 @@ inline constexpr wchar_t kInProgressMark[] = L"-in-progress";
 inline constexpr wchar_t kRegExtension[] = L".reg";
 inline constexpr wchar_t kInProgressPattern[] = L"CSO2-before-restore-*-in-progress.reg";
 
-// No backup of the game's key comes near this: a larger file is not one.
-inline constexpr std::size_t kLargestBackup = 16 * 1024 * 1024;
-
 } // namespace vorlane::backup

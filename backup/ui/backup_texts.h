@@ -4,7 +4,7 @@
 // literals; {file}, {aside}, {key}, {step} and {error} in a text are filled
 // in where it is shown (outcome_text.cpp).
 
-#include "backup/outcome.h"
+#include "backup/actions/outcome.h"
 
 namespace vorlane::backup {
 

@@ -5,8 +5,8 @@
 // to change, and proves the change afterwards. The window and the command
 // line both call these; only the questions differ.
 
-#include "backup/backup_file.h"
-#include "backup/outcome.h"
+#include "backup/actions/outcome.h"
+#include "backup/history/backup_file.h"
 
 namespace vorlane::backup {
 

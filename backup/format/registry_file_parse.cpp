@@ -1,4 +1,4 @@
-#include "backup/registry_file.h"
+#include "backup/format/registry_file.h"
 
 #include <string_view>
 
@@ -8,6 +8,17 @@ namespace {
 constexpr std::wstring_view kHeader = L"Windows Registry Editor Version 5.00";
 constexpr std::wstring_view kRoot = L"HKEY_CURRENT_USER\\";
 constexpr std::wstring_view kNoteStart = L"; vorlane-backup ";
+constexpr std::wstring_view kHistoryStart = L"; vorlane-history ";
+
+struct ReasonWord {
+    Reason reason;
+    const wchar_t* word;
+};
+constexpr ReasonWord kReasonWords[] = {
+    {Reason::Backup, L"backup"},
+    {Reason::BeforeRestore, L"before-restore"},
+    {Reason::BeforePutBack, L"before-put-back"},
+};
 
 bool is_blank(wchar_t c) { return c == L' ' || c == L'\t'; }
 
@@ -102,22 +113,15 @@ bool digits(std::wstring_view& s, std::size_t count, unsigned& value) {
     return true;
 }
 
-// "; vorlane-backup YYYY-MM-DD HH:MM:SS key-present" (or key-absent), a
-// date the calendar has. (Wine's SystemTimeToFileTime takes February 29th of
-// any year, so the days are counted here.)
-bool parse_note(std::wstring_view s, BackupNote& note) {
+// "YYYY-MM-DD HH:MM:SS", a date the calendar has. (Wine's
+// SystemTimeToFileTime takes February 29th of any year, so the days are
+// counted here.)
+bool parse_time(std::wstring_view& s, SYSTEMTIME& time) {
     unsigned year, month, day, hour, minute, second;
-    if (!take(s, kNoteStart) || !digits(s, 4, year) || !take(s, L"-") || !digits(s, 2, month) ||
-        !take(s, L"-") || !digits(s, 2, day) || !take(s, L" ") || !digits(s, 2, hour) ||
-        !take(s, L":") || !digits(s, 2, minute) || !take(s, L":") || !digits(s, 2, second))
+    if (!digits(s, 4, year) || !take(s, L"-") || !digits(s, 2, month) || !take(s, L"-") ||
+        !digits(s, 2, day) || !take(s, L" ") || !digits(s, 2, hour) || !take(s, L":") ||
+        !digits(s, 2, minute) || !take(s, L":") || !digits(s, 2, second))
         return false;
-    if (s == L" key-present") {
-        note.key_absent = false;
-    } else if (s == L" key-absent") {
-        note.key_absent = true;
-    } else {
-        return false;
-    }
     const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
     const unsigned days[] = {31, leap ? 29u : 28u, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
     if (year < 1601 || month < 1 || month > 12 || day < 1 || day > days[month - 1] || hour > 23 ||
@@ -132,10 +136,38 @@ bool parse_note(std::wstring_view s, BackupNote& note) {
     t.wSecond = static_cast<WORD>(second);
     // There and back again gives the day of the week.
     FILETIME file_time;
-    if (!SystemTimeToFileTime(&t, &file_time) || !FileTimeToSystemTime(&file_time, &note.made))
+    return SystemTimeToFileTime(&t, &file_time) && FileTimeToSystemTime(&file_time, &time);
+}
+
+// "; vorlane-backup YYYY-MM-DD HH:MM:SS key-present" (or key-absent).
+bool parse_note(std::wstring_view s, BackupNote& note) {
+    if (!take(s, kNoteStart) || !parse_time(s, note.made)) return false;
+    if (s == L" key-present") {
+        note.key_absent = false;
+    } else if (s == L" key-absent") {
+        note.key_absent = true;
+    } else {
         return false;
+    }
     note.present = true;
     return true;
+}
+
+// "; vorlane-history NNNNNN YYYY-MM-DD HH:MM:SSZ REASON".
+bool parse_history(std::wstring_view s, BackupNote& note) {
+    unsigned sequence = 0;
+    if (!take(s, kHistoryStart) || !digits(s, kSequenceDigits, sequence) || !take(s, L" ") ||
+        !parse_time(s, note.made_utc) || !take(s, L"Z "))
+        return false;
+    for (const ReasonWord& entry : kReasonWords) {
+        if (s == entry.word) {
+            note.sequence = sequence;
+            note.reason = entry.reason;
+            note.history = true;
+            return true;
+        }
+    }
+    return false;
 }
 
 // A key's path: the full one below HKEY_CURRENT_USER, no empty name in it.
@@ -194,6 +226,8 @@ class Parser {
     // The program writes its note right after the version line and its
     // blank line, and nowhere else: a note line anywhere else is a fault.
     bool comment(std::wstring_view line) {
+        if (line.starts_with(kHistoryStart))
+            return line_ == 3 && result_.note.present && parse_history(line, result_.note);
         if (!line.starts_with(kNoteStart)) return true;
         return line_ == 2 && lines_[1].empty() && parse_note(line, result_.note);
     }
@@ -314,6 +348,12 @@ bool same_bytes(std::span<const std::uint8_t> bytes, std::string_view form) {
 }
 
 } // namespace
+
+const wchar_t* reason_word(Reason reason) {
+    for (const ReasonWord& entry : kReasonWords)
+        if (entry.reason == reason) return entry.word;
+    return L"";
+}
 
 ParsedFile parse_registry_file(std::span<const std::uint8_t> bytes) {
     for (std::string_view form : kBareRegedit4Forms) {

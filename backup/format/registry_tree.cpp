@@ -1,4 +1,4 @@
-#include "backup/registry_tree.h"
+#include "backup/format/registry_tree.h"
 
 namespace vorlane::backup {
 namespace {

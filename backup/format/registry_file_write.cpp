@@ -1,4 +1,4 @@
-#include "backup/registry_file.h"
+#include "backup/format/registry_file.h"
 
 #include "presets/registry_script.h"
 
@@ -124,9 +124,7 @@ void write_value(Output& out, const RegistryValue& value) {
     out.end_line();
 }
 
-void write_note(Output& out, const BackupNote& note) {
-    const SYSTEMTIME& t = note.made;
-    out.text(L"; vorlane-backup ");
+void write_time(Output& out, const SYSTEMTIME& t) {
     out.decimal(t.wYear, 4);
     out.put(L'-');
     out.decimal(t.wMonth, 2);
@@ -138,8 +136,22 @@ void write_note(Output& out, const BackupNote& note) {
     out.decimal(t.wMinute, 2);
     out.put(L':');
     out.decimal(t.wSecond, 2);
+}
+
+void write_note(Output& out, const BackupNote& note) {
+    out.text(L"; vorlane-backup ");
+    write_time(out, note.made);
     out.text(note.key_absent ? L" key-absent" : L" key-present");
     out.end_line();
+    if (note.history) {
+        out.text(L"; vorlane-history ");
+        out.decimal(note.sequence, kSequenceDigits);
+        out.put(L' ');
+        write_time(out, note.made_utc);
+        out.text(L"Z ");
+        out.text(reason_word(note.reason));
+        out.end_line();
+    }
     out.end_line();
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "backup/backup_file.h"
-#include "backup/outcome.h"
+#include "backup/actions/outcome.h"
+#include "backup/history/backup_file.h"
 #include "platform/heap_text.h"
 
 #include <initializer_list>

@@ -3,25 +3,39 @@
 // Two checks before anything else: that no other copy is at work on the
 // same settings, and that the program runs as the desktop's own user.
 
+#include "backup/history/snapshot.h"
+
 #include <windows.h>
 
 namespace vorlane::backup {
 
-// Holds the program's named mutex while it runs.
+// One copy at work on a user's settings, in every session of that user: a
+// lock (LockFileEx) on the file kLockName in the history's folder, held
+// while the program runs. No other program can take it by making an object
+// of another kind under its name.
+inline constexpr wchar_t kLockName[] = L"lock";
 class SingleInstance {
   public:
-    SingleInstance();
+    // Makes the history's folder where it is not there yet.
+    explicit SingleInstance(const History& history);
     ~SingleInstance();
     SingleInstance(const SingleInstance&) = delete;
     SingleInstance& operator=(const SingleInstance&) = delete;
-    // Another copy holds it (or the mutex could not be made at all, which
-    // is no state to change a player's settings in either).
-    bool busy() const { return busy_; }
+    // Another copy holds the lock (error ERROR_LOCK_VIOLATION), or the lock
+    // could not be taken at all (its error), which is no state to change a
+    // player's settings in either.
+    bool busy() const { return error_ != ERROR_SUCCESS; }
+    DWORD error() const { return error_; }
 
   private:
-    HANDLE mutex_ = nullptr;
-    bool busy_ = false;
+    HANDLE file_ = INVALID_HANDLE_VALUE;
+    DWORD error_ = ERROR_SUCCESS;
 };
+
+// The program runs as LocalSystem, LocalService or NetworkService (a
+// service, or a task set to run as one): their HKEY_CURRENT_USER is no
+// player's. Told by the token's user (IsWellKnownSid).
+bool runs_as_service_account();
 
 // What was learned of the desktop's user: the shell's process, whose token
 // names the user whose settings the player means.

@@ -1,10 +1,10 @@
-#include "backup/backup_window.h"
+#include "backup/ui/backup_window.h"
 
-#include "backup/actions.h"
-#include "backup/backup_texts.h"
-#include "backup/game_key.h"
-#include "backup/instance.h"
-#include "backup/outcome_text.h"
+#include "backup/actions/actions.h"
+#include "backup/history/instance.h"
+#include "backup/key/game_key.h"
+#include "backup/ui/backup_texts.h"
+#include "backup/ui/outcome_text.h"
 #include "platform/handle.h"
 
 namespace vorlane::backup {
@@ -241,7 +241,7 @@ UniqueFont message_font() {
 } // namespace
 
 int run_window(HINSTANCE instance) {
-    const SingleInstance single;
+    const SingleInstance single(profile_history());
     if (single.busy()) {
         tell(nullptr, outcome(Result::Busy));
         return exit_code(Result::Busy);

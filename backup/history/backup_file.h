@@ -5,9 +5,9 @@
 // which counts only once it has been read back and found to hold exactly
 // what was meant.
 
-#include "backup/key_access.h"
-#include "backup/outcome.h"
-#include "backup/registry_file.h"
+#include "backup/actions/outcome.h"
+#include "backup/format/registry_file.h"
+#include "backup/key/key_access.h"
 #include "platform/heap_text.h"
 
 #include <windows.h>
