@@ -1,5 +1,6 @@
 #pragma once
 
+#include "backup/format/tree_limits.h"
 #include "platform/heap_text.h"
 
 #include <windows.h>
@@ -7,26 +8,34 @@
 namespace vorlane::backup {
 
 // What an action came to. Each has its exit code on the command line
-// (kExitCodes) and its text (backup_texts.h); the window says the same.
+// (exit_code) and its text (backup_texts.h); the window says the same.
 enum class Result {
-    BackupMade,       // a new backup of the game's settings, proven
-    EmptyBackupMade,  // the game had no settings: a proven empty backup
-    BackupKept,       // a backup was there already and stays as it is
-    Restored,         // the backup's values are in the key, proven
-    FullyRestored,    // the key is exactly the backup, proven
-    NothingToRestore, // an empty backup: there is nothing to import
-    PutBack,          // an unfinished restore's saved copy put back, proven
-    CurrentKept,      // an unfinished restore left as it is; its copy kept
+    BackupMade,       // a new snapshot of the game's settings, proven
+    EmptyBackupMade,  // the game had no settings: a proven snapshot that says so
+    AlreadyBackedUp,  // the newest snapshot made by 备份 already equals the key
+    Restored,         // 恢复: the snapshot's values are in the key, proven
+    FullyRestored,    // 完全恢复: the key is exactly the snapshot, proven
+    AlreadyThere,     // the key already is what the restore asks for: nothing changed
+    NothingToRestore, // 恢复 of a snapshot made while the game had no settings
+    PutBack,          // an unfinished restore: the key as it was before, put back, proven
+    RestoreFinished,  // an unfinished restore carried to its end, proven
+    CurrentKept,      // an unfinished restore: the key kept as it is now
+    PendingDone,      // a restore's journal, whose change had been made and proven
+    PendingUntouched, // a restore's journal, whose change had not begun
+    JournalForeign,   // a file in the journal's place that is no journal of the program's
     Cancelled,        // the player said no; nothing changed
-    NoBackup,         // a decision is needed: there is no backup
-    NotABackup,       // a decision is needed: the file is not a backup
-    Ambiguous,        // a decision is needed: an old bare file
+    NoDefault,        // a decision is needed: no snapshot holds the player's own settings
+    NotABackup,       // a decision is needed: the snapshot holds no state to restore
+    Ambiguous,        // a decision is needed: an earlier release's bare file
     Unfinished,       // a decision is needed: a restore did not finish
+    UnknownSnapshot,  // the command line named no snapshot of the history
     Failed,           // failed, nothing changed
+    Refused,          // the key holds what no script can carry: nothing written
+    KeyChanged,       // the key changed meanwhile (the game may be running): nothing changed
     FailedAndPutBack, // the change failed, the key is as it was (proven)
     PutBackFailed,    // the change failed and so did putting it back
     Busy,             // another copy is running
-    OtherAccount,     // run as another account than the desktop's
+    OtherAccount,     // run as another account than the player's
     Usage,            // an argument the program does not know
 };
 
@@ -41,6 +50,7 @@ enum class Step {
     WriteFile,
     VerifyFile,
     NameFile,
+    WriteJournal,
     ChangeKey,
     FlushKey,
     CompareKey,
@@ -51,8 +61,12 @@ struct Outcome {
     Result result = Result::Failed;
     Step step = Step::None;
     DWORD error = ERROR_SUCCESS;
-    HeapText file;  // the file the outcome is about (backup, saved copy)
-    HeapText aside; // where a file in the backup's place was set aside
+    Refusal refusal = Refusal::None;
+    HeapText file;    // the snapshot (or file) the outcome is about: full path
+    HeapText name;    // its file name (BackupMade: printed on a line of its own)
+    HeapText before;  // the snapshot of the key as it was before the change
+    HeapText where;   // the key (or value) a refusal or a failure is about
+    HeapText journal; // a proven change whose journal could not be removed: its path
 };
 
 Outcome outcome(Result result, const wchar_t* file = nullptr);
