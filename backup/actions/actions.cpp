@@ -1,52 +1,133 @@
 #include "backup/actions/actions.h"
 
 #include "backup/key/game_key.h"
-#include "platform/file_system.h"
+#include "backup/key/key_difference.h"
 
 namespace vorlane::backup {
 namespace {
 
-// The key as `after` found it is what `target` asks for: exactly the target
-// (a full restore; an empty target means no key at all), or holding every
-// key and value of it (an import).
-bool key_matches(const TreeRead& after, const RegistryTree& target, bool full) {
-    if (full && target.keys.empty()) return !after.present;
-    return after.present &&
-           (full ? same_tree(after.tree, target) : tree_contains(after.tree, target));
+// A snapshot's content as a state of the key: absent where it holds no
+// settings.
+bool target_present(const Snapshot& snapshot) {
+    return snapshot.holds == Holds::PlayersOwn || snapshot.holds == Holds::Preset;
 }
 
-// Makes the key exactly `before` again: the way back after a failed change.
-bool put_before_back(const TreeRead& before) {
-    DWORD error = delete_tree(kGameKey);
-    if (error == ERROR_SUCCESS) error = import_tree(before.tree);
-    if (error == ERROR_SUCCESS) error = flush_registry();
-    if (error != ERROR_SUCCESS) return false;
-    const TreeRead after = read_tree(kGameKey);
-    return after.error == ERROR_SUCCESS && key_matches(after, before.tree, true);
+Change count(const Difference& difference, bool present) {
+    Change change;
+    change.values_set = difference.set.size();
+    change.values_removed = difference.remove.size();
+    change.keys_created = difference.create_keys.size();
+    change.keys_removed = difference.remove_keys.size();
+    change.key_removed = !present && !difference.remove_keys.empty();
+    change.opt_changes = difference.opt_changes;
+    return change;
 }
 
-// The saved copy once what it guards is settled: its mark goes, the file
-// stays. Where the rename fails, the outcome names the file as it is.
-void settle(Outcome& outcome, const Written& saved) {
-    HeapText settled = without_mark(saved.path.get());
-    if (file_system().move(saved.path.get(), settled.get()) == ERROR_SUCCESS) {
-        outcome.file = static_cast<HeapText&&>(settled);
-    } else {
-        outcome.file = join_texts({saved.path.get()});
+// The key as `current` found it, or the outcome that stops the action.
+bool read_key(TreeRead& current, Outcome& stop) {
+    current = read_tree(kGameKey);
+    if (current.refusal != Refusal::None) {
+        stop = outcome(Result::Refused);
+        stop.refusal = current.refusal;
+        stop.where = join_texts({current.refused_at.get()});
+        return false;
     }
+    if (current.error != ERROR_SUCCESS) {
+        stop = failure(Step::ReadKey, current.error);
+        return false;
+    }
+    return true;
 }
 
-// The change itself: a proven copy of `before` first, then the key made as
-// `target` asks, flushed and compared; any failure puts `before` back.
-Outcome change_key(const Place& place, const RegistryTree& target, bool full,
-                   const TreeRead& before, Result done) {
-    Written saved = write_proven(place.folder.get(), kSavedStem, kInProgressMark, before.tree,
-                                 note_now(before));
-    if (saved.step != Step::None) return failure(saved.step, saved.error);
+// A snapshot that holds the key as `current` found it: one of the history
+// that already does, or a new one. Its path and name in `path`, `name`.
+bool keep_current_state(const History& history, const HeapVector<Snapshot>& snapshots,
+                        const TreeRead& current, Reason why, HeapText& path, HeapText& name,
+                        Outcome& stop) {
+    if (const Snapshot* same = equal_to_key(snapshots, current, false)) {
+        path = join_texts({same->path.get()});
+        name = join_texts({same->name.get()});
+        return true;
+    }
+    SnapshotWritten written = write_snapshot(history, current, why, next_sequence(snapshots));
+    if (written.refusal != Refusal::None) {
+        stop = outcome(Result::Refused);
+        stop.refusal = written.refusal;
+        stop.where = static_cast<HeapText&&>(written.where);
+        return false;
+    }
+    if (written.step != Step::None) {
+        stop = failure(written.step, written.error);
+        return false;
+    }
+    path = static_cast<HeapText&&>(written.path);
+    name = static_cast<HeapText&&>(written.name);
+    return true;
+}
 
+// Makes the key the state `before` found it in again, going on through
+// every step even after one fails, and says whether it is that state now.
+bool put_back_to(const TreeRead& before) {
+    TreeRead now = read_tree(kGameKey);
+    if (now.error != ERROR_SUCCESS) {
+        // Nothing is known of the key as it is: what can be done is to set
+        // every value of the state again.
+        now = TreeRead{};
+        now.present = true;
+    }
+    apply(difference(now, before.tree, before.present, true), true);
+    flush_registry();
+    const TreeRead after = read_tree(kGameKey);
+    return after.error == ERROR_SUCCESS && reached(after, before.tree, before.present, true);
+}
+
+struct Target {
+    const RegistryTree* tree;
+    bool present;
+    bool full;
+    const wchar_t* name; // as the journal records it
+    const wchar_t* path; // as the outcome names it
+};
+
+// The change itself, once the player has agreed: a snapshot of the key as
+// it is, the journal, a check that nobody wrote the key meanwhile, the
+// difference applied, flushed and compared; any failure takes the key back
+// to the snapshot. `journaled`: the journal of an earlier restore stands
+// for this one (carrying out an answer to it).
+Outcome change_key(const History& history, const HeapVector<Snapshot>& snapshots,
+                   const TreeRead& current, const Target& target, Result done, Reason why,
+                   bool journaled) {
+    HeapText before_path, before_name;
+    Outcome stop;
+    if (!keep_current_state(history, snapshots, current, why, before_path, before_name, stop))
+        return stop;
+    if (!journaled) {
+        const DWORD error = write_journal(history, target.full, before_name.get(), target.name);
+        if (error != ERROR_SUCCESS) {
+            Outcome failed = failure(Step::WriteJournal, error);
+            failed.before = static_cast<HeapText&&>(before_path);
+            return failed;
+        }
+    }
+    // The key as it was read is what the difference starts from, and what
+    // the snapshot holds: a key written since (the game, while the player
+    // read the question) stops everything here.
+    FILETIME newest{};
+    bool present = false;
+    DWORD error = newest_write(kGameKey, newest, present);
+    if (error != ERROR_SUCCESS || present != current.present ||
+        CompareFileTime(&newest, &current.newest_write) != 0) {
+        if (!journaled) remove_journal(history);
+        Outcome stopped =
+            error != ERROR_SUCCESS ? failure(Step::ReadKey, error) : outcome(Result::KeyChanged);
+        stopped.before = static_cast<HeapText&&>(before_path);
+        return stopped;
+    }
+
+    const Applied applied =
+        apply(difference(current, *target.tree, target.present, target.full), false);
     Step step = Step::ChangeKey;
-    DWORD error = full ? delete_tree(kGameKey) : ERROR_SUCCESS;
-    if (error == ERROR_SUCCESS) error = import_tree(target);
+    error = applied.error;
     if (error == ERROR_SUCCESS) {
         step = Step::FlushKey;
         error = flush_registry();
@@ -55,171 +136,242 @@ Outcome change_key(const Place& place, const RegistryTree& target, bool full,
         step = Step::CompareKey;
         const TreeRead after = read_tree(kGameKey);
         error = after.error;
-        if (error == ERROR_SUCCESS && !key_matches(after, target, full)) error = ERROR_INVALID_DATA;
+        if (error == ERROR_SUCCESS && !reached(after, *target.tree, target.present, target.full))
+            error = ERROR_INVALID_DATA;
     }
-    if (error == ERROR_SUCCESS) {
-        Outcome result = outcome(done);
-        settle(result, saved);
-        return result;
-    }
-
-    Outcome result = failure(step, error);
-    if (put_before_back(before)) {
+    Outcome result = error == ERROR_SUCCESS ? outcome(done, target.path) : failure(step, error);
+    result.before = static_cast<HeapText&&>(before_path);
+    if (error != ERROR_SUCCESS) {
+        result.where = join_texts({applied.key.get()});
+        if (!put_back_to(current)) {
+            // The journal stays: the next start offers the way back again.
+            result.result = Result::PutBackFailed;
+            return result;
+        }
         result.result = Result::FailedAndPutBack;
-        settle(result, saved);
-    } else {
-        // The mark stays: the next start offers to put the copy back.
-        result.result = Result::PutBackFailed;
-        result.file = join_texts({saved.path.get()});
+    }
+    // Proven either way; a journal that stays (a scanner holds it past every
+    // retry) is judged as finished or untouched at the next start.
+    if (remove_journal(history) != ERROR_SUCCESS) {
+        const Journal journal = read_journal(history);
+        result.journal = join_texts({journal.path.get()});
     }
     return result;
 }
 
-// A new backup of the key as `current` found it, under the backup's name.
-Outcome make_backup(const Place& place, const TreeRead& current) {
-    Written written =
-        write_proven(place.folder.get(), kNewBackupStem, L"", current.tree, note_now(current));
-    if (written.step != Step::None) return failure(written.step, written.error);
-    const DWORD error = file_system().move(written.path.get(), place.backup.get());
-    // The proven file keeps its own name where it cannot take the backup's.
-    if (error != ERROR_SUCCESS) return failure(Step::NameFile, error, written.path.get());
-    return outcome(current.present ? Result::BackupMade : Result::EmptyBackupMade,
-                   place.backup.get());
-}
-
-struct Oldest {
-    HeapText name;
-};
-
-void keep_oldest(const wchar_t* name, void* context) {
-    Oldest& oldest = *static_cast<Oldest*>(context);
-    // The names end in the date and time, so the least is the oldest. No
-    // restore starts while one is unfinished, so a later copy can only come
-    // from putting an earlier one back: the oldest holds what the player had.
-    if (oldest.name.absent() ||
-        CompareStringOrdinal(name, -1, oldest.name.get(), -1, TRUE) == CSTR_LESS_THAN)
-        oldest.name = join_texts({name});
-}
-
-// The checks every action starts with: a place, no unfinished restore, and
-// the key read. Returns false with `stop` set when the action cannot go on.
-bool start(const Place& place, TreeRead& current, Outcome& stop) {
-    if (place.backup.absent()) {
+// The checks every action starts with: a place, no restore left unfinished
+// (one that needs no decision is cleared), and the key read.
+bool start(const History& history, TreeRead& current, Outcome& stop) {
+    if (history.folder.absent()) {
         stop = failure(Step::ReadBackup, ERROR_ENVVAR_NOT_FOUND);
         return false;
     }
-    HeapText unfinished = unfinished_restore(place);
-    if (!unfinished.absent()) {
-        stop = outcome(Result::Unfinished, unfinished.get());
+    const Pending pending = find_pending(history);
+    switch (pending.kind) {
+    case PendingKind::None:
+        break;
+    case PendingKind::Done:
+    case PendingKind::Untouched:
+    case PendingKind::Foreign: {
+        Outcome cleared = clear_pending(history, pending);
+        if (exit_code(cleared.result) != 0) {
+            stop = static_cast<Outcome&&>(cleared);
+            return false;
+        }
+        break;
+    }
+    case PendingKind::Undecided:
+    case PendingKind::EarlierUnfinished:
+        stop = outcome(Result::Unfinished, pending.before.get());
         return false;
     }
-    current = read_tree(kGameKey);
-    if (current.error != ERROR_SUCCESS) {
-        stop = failure(Step::ReadKey, current.error);
-        return false;
-    }
-    return true;
+    return read_key(current, stop);
+}
+
+bool same_state(const Snapshot& snapshot, const TreeRead& current) {
+    if (!restorable(snapshot)) return false;
+    if (!target_present(snapshot)) return !current.present;
+    return current.present && same_tree(snapshot.tree, current.tree);
 }
 
 } // namespace
 
-Outcome back_up(const Place& place) {
+Outcome back_up(const History& history) {
     TreeRead current;
     Outcome stop;
-    if (!start(place, current, stop)) return stop;
-    const Judgement backup = judge_backup(place.backup.get(), current);
-    switch (backup.state) {
-    case BackupState::Saved:
-    case BackupState::Empty:
-        return outcome(Result::BackupKept, place.backup.get());
-    case BackupState::NotBackup:
-        return outcome(Result::NotABackup, place.backup.get());
-    case BackupState::Ambiguous:
-        return outcome(Result::Ambiguous, place.backup.get());
-    case BackupState::None:
+    if (!start(history, current, stop)) return stop;
+    const HeapVector<Snapshot> snapshots = list_history(history, current);
+    // The newest snapshot 备份 made (now or in an earlier release): a second
+    // click with nothing changed makes no second file.
+    for (std::size_t i = snapshots.size(); i > 0; --i) {
+        const Snapshot& snapshot = snapshots[i - 1];
+        if (snapshot.origin != Origin::Backup && snapshot.origin != Origin::EarlierBackup) continue;
+        if (same_state(snapshot, current)) {
+            Outcome kept = outcome(Result::AlreadyBackedUp, snapshot.path.get());
+            kept.name = join_texts({snapshot.name.get()});
+            return kept;
+        }
         break;
     }
-    return make_backup(place, current);
-}
-
-Outcome set_aside_and_back_up(const Place& place) {
-    TreeRead current;
-    Outcome stop;
-    if (!start(place, current, stop)) return stop;
-    const Judgement backup = judge_backup(place.backup.get(), current);
-    if (backup.state != BackupState::NotBackup && backup.state != BackupState::Ambiguous)
-        return back_up(place);
-    HeapText aside;
-    const DWORD error = rename_unique(place.backup.get(), place.folder.get(), kSetAsideStem, aside);
-    if (error != ERROR_SUCCESS) return failure(Step::NameFile, error, place.backup.get());
-    Outcome made = make_backup(place, current);
-    made.aside = static_cast<HeapText&&>(aside);
+    SnapshotWritten written =
+        write_snapshot(history, current, Reason::Backup, next_sequence(snapshots));
+    if (written.refusal != Refusal::None) {
+        Outcome refused = outcome(Result::Refused);
+        refused.refusal = written.refusal;
+        refused.where = static_cast<HeapText&&>(written.where);
+        return refused;
+    }
+    if (written.step != Step::None) return failure(written.step, written.error);
+    Outcome made =
+        outcome(current.present ? Result::BackupMade : Result::EmptyBackupMade, written.path.get());
+    made.name = static_cast<HeapText&&>(written.name);
     return made;
 }
 
-Outcome restore(const Place& place, bool full, const Asker& asker) {
+Outcome restore(const History& history, const wchar_t* name, bool full, const Asker& asker) {
     TreeRead current;
     Outcome stop;
-    if (!start(place, current, stop)) return stop;
-    const Judgement backup = judge_backup(place.backup.get(), current);
+    if (!start(history, current, stop)) return stop;
+    const HeapVector<Snapshot> snapshots = list_history(history, current);
+    const Snapshot* target = name ? named(snapshots, name) : default_target(snapshots);
+    if (!target) return outcome(name ? Result::UnknownSnapshot : Result::NoDefault, name);
     Question question = full ? Question::FullRestore : Question::Restore;
-    switch (backup.state) {
-    case BackupState::None:
-        return outcome(Result::NoBackup, place.backup.get());
-    case BackupState::NotBackup:
-        return outcome(Result::NotABackup, place.backup.get());
-    case BackupState::Empty:
-        if (!full) return outcome(Result::NothingToRestore, place.backup.get());
-        question = Question::FullRestoreEmpty;
-        break;
-    case BackupState::Ambiguous:
+    switch (target->holds) {
+    case Holds::NotBackup: {
+        Outcome refused = outcome(Result::NotABackup, target->path.get());
+        refused.error = target->error;
+        refused.refusal = target->refusal;
+        return refused;
+    }
+    case Holds::Ambiguous:
         // Only the player knows which history the file has; an import of it
         // would change nothing, but saying "nothing to restore" would take
         // one history for true.
-        if (!full || !asker.ask) return outcome(Result::Ambiguous, place.backup.get());
+        if (!full || !asker.ask) return outcome(Result::Ambiguous, target->path.get());
         question = Question::AmbiguousEmpty;
         break;
-    case BackupState::Saved:
+    case Holds::NoSettings:
+        if (!full) return outcome(Result::NothingToRestore, target->path.get());
+        question = Question::FullRestoreEmpty;
+        break;
+    case Holds::PlayersOwn:
+    case Holds::Preset:
         break;
     }
-    if (asker.ask && !asker.ask(asker.context, question, backup))
-        return outcome(Result::Cancelled, place.backup.get());
-    return change_key(place, backup.tree, full, current,
-                      full ? Result::FullyRestored : Result::Restored);
+    const bool present = target_present(*target);
+    const Difference difference_now = difference(current, target->tree, present, full);
+    if (difference_now.empty()) return outcome(Result::AlreadyThere, target->path.get());
+    if (asker.ask && !asker.ask(asker.context, question, *target, count(difference_now, present)))
+        return outcome(Result::Cancelled, target->path.get());
+    const Target goal{&target->tree, present, full, target->name.get(), target->path.get()};
+    return change_key(history, snapshots, current, goal,
+                      full ? Result::FullyRestored : Result::Restored, Reason::BeforeRestore,
+                      false);
 }
 
-HeapText unfinished_restore(const Place& place) {
-    if (place.folder.absent()) return {};
-    Oldest oldest;
-    file_system().list(place.folder.get(), kInProgressPattern, keep_oldest, &oldest);
-    if (oldest.name.absent()) return {};
-    return join_texts({place.folder.get(), L"\\", oldest.name.get()});
-}
-
-Outcome put_back(const Place& place, const wchar_t* saved, const Asker& asker) {
-    const TreeRead current = read_tree(kGameKey);
-    if (current.error != ERROR_SUCCESS) return failure(Step::ReadKey, current.error);
-    const Judgement copy = judge_backup(saved, current);
-    if (copy.state != BackupState::Saved && copy.state != BackupState::Empty)
-        return outcome(Result::NotABackup, saved);
-    if (asker.ask && !asker.ask(asker.context, Question::PutBack, copy))
-        return outcome(Result::Cancelled, saved);
-    Outcome result = change_key(place, copy.tree, true, current, Result::PutBack);
-    if (result.result == Result::PutBack) {
-        // The key is the copy again: the copy has done its job and stays.
-        const Outcome kept = keep_current(saved);
-        result.aside = static_cast<HeapText&&>(result.file);
-        result.file = join_texts({kept.file.get()});
+Pending find_pending(const History& history) {
+    Pending pending;
+    if (history.folder.absent()) return pending;
+    pending.journal = read_journal(history);
+    if (pending.journal.state == JournalState::Unreadable) {
+        pending.kind = PendingKind::Foreign;
+        return pending;
     }
-    return result;
+    const TreeRead current = read_tree(kGameKey);
+    const HeapVector<Snapshot> snapshots = list_history(history, current);
+    if (pending.journal.state == JournalState::Readable) {
+        const Snapshot* before = named(snapshots, pending.journal.before.get());
+        const Snapshot* target = named(snapshots, pending.journal.target.get());
+        if (!before || !target || !restorable(*before) || !restorable(*target)) {
+            // What the journal names is gone: nothing can be judged by it.
+            pending.kind = PendingKind::Foreign;
+            return pending;
+        }
+        pending.full = pending.journal.full;
+        pending.before = join_texts({before->path.get()});
+        pending.target = join_texts({target->path.get()});
+        if (current.error != ERROR_SUCCESS) {
+            pending.kind = PendingKind::Undecided;
+        } else if (reached(current, target->tree, target_present(*target), pending.full)) {
+            pending.kind = PendingKind::Done;
+        } else if (same_state(*before, current)) {
+            pending.kind = PendingKind::Untouched;
+        } else {
+            pending.kind = PendingKind::Undecided;
+        }
+        return pending;
+    }
+    for (const Snapshot& snapshot : snapshots) {
+        if (snapshot.origin != Origin::EarlierUnfinished || !restorable(snapshot) ||
+            earlier_unfinished_answered(history, snapshot.name.get()))
+            continue;
+        pending.kind = PendingKind::EarlierUnfinished;
+        pending.full = true;
+        pending.before = join_texts({snapshot.path.get()});
+        return pending;
+    }
+    return pending;
 }
 
-Outcome keep_current(const wchar_t* saved) {
-    HeapText settled = without_mark(saved);
-    if (settled.absent()) return outcome(Result::CurrentKept, saved);
-    const DWORD error = file_system().move(saved, settled.get());
-    if (error != ERROR_SUCCESS) return failure(Step::NameFile, error, saved);
-    return outcome(Result::CurrentKept, settled.get());
+Outcome clear_pending(const History& history, const Pending& pending) {
+    Result result = pending.journal.state == JournalState::Readable ? Result::JournalOrphaned
+                                                                    : Result::JournalForeign;
+    const wchar_t* file = pending.journal.path.get();
+    if (pending.kind == PendingKind::Done) {
+        result = Result::PendingDone;
+        file = pending.target.get();
+    } else if (pending.kind == PendingKind::Untouched) {
+        result = Result::PendingUntouched;
+        file = pending.target.get();
+    }
+    const DWORD error = remove_journal(history);
+    if (error != ERROR_SUCCESS)
+        return failure(Step::WriteJournal, error, pending.journal.path.get());
+    Outcome cleared = outcome(result, file);
+    cleared.before = join_texts({pending.before.get()});
+    return cleared;
+}
+
+Outcome settle_pending(const History& history, const Pending& pending, Answer answer) {
+    TreeRead current;
+    Outcome stop;
+    if (!read_key(current, stop)) return stop;
+    const HeapVector<Snapshot> snapshots = list_history(history, current);
+    const bool earlier = pending.kind == PendingKind::EarlierUnfinished;
+    if (!earlier && pending.kind != PendingKind::Undecided) return clear_pending(history, pending);
+    const wchar_t* wanted_path =
+        answer == Answer::Finish ? pending.target.get() : pending.before.get();
+    if (earlier && answer == Answer::Finish) return outcome(Result::Cancelled);
+
+    const Snapshot* wanted = nullptr;
+    for (const Snapshot& snapshot : snapshots)
+        if (CompareStringOrdinal(snapshot.path.get(), -1, wanted_path, -1, TRUE) == CSTR_EQUAL)
+            wanted = &snapshot;
+    if (!wanted || !restorable(*wanted)) return outcome(Result::NotABackup, wanted_path);
+
+    if (answer == Answer::KeepCurrent) {
+        HeapText now_path, now_name;
+        if (!keep_current_state(history, snapshots, current, Reason::BeforePutBack, now_path,
+                                now_name, stop))
+            return stop;
+        const DWORD error = earlier
+                                ? record_earlier_unfinished_answered(history, wanted->name.get())
+                                : remove_journal(history);
+        Outcome kept = error == ERROR_SUCCESS ? outcome(Result::CurrentKept, wanted_path)
+                                              : failure(Step::WriteJournal, error, wanted_path);
+        kept.before = static_cast<HeapText&&>(now_path);
+        return kept;
+    }
+    const bool full = answer == Answer::PutBefore || pending.full;
+    const Target goal{&wanted->tree, target_present(*wanted), full, wanted->name.get(),
+                      wanted->path.get()};
+    Outcome result =
+        change_key(history, snapshots, current, goal,
+                   answer == Answer::PutBefore ? Result::PutBack : Result::RestoreFinished,
+                   Reason::BeforePutBack, !earlier);
+    if (earlier && exit_code(result.result) == 0)
+        record_earlier_unfinished_answered(history, wanted->name.get());
+    return result;
 }
 
 } // namespace vorlane::backup

@@ -6,19 +6,28 @@ int exit_code(Result result) {
     switch (result) {
     case Result::BackupMade:
     case Result::EmptyBackupMade:
-    case Result::BackupKept:
+    case Result::AlreadyBackedUp:
     case Result::Restored:
     case Result::FullyRestored:
+    case Result::AlreadyThere:
     case Result::NothingToRestore:
     case Result::PutBack:
+    case Result::RestoreFinished:
     case Result::CurrentKept:
+    case Result::PendingDone:
+    case Result::PendingUntouched:
+    case Result::JournalForeign:
+    case Result::JournalOrphaned:
         return 0;
     case Result::Cancelled:
     case Result::Failed:
+    case Result::Refused:
+    case Result::KeyChanged:
         return 1;
     case Result::Usage:
+    case Result::UnknownSnapshot:
         return 2;
-    case Result::NoBackup:
+    case Result::NoDefault:
     case Result::NotABackup:
     case Result::Ambiguous:
     case Result::Unfinished:

@@ -23,6 +23,7 @@ enum class Result {
     PendingDone,      // a restore's journal, whose change had been made and proven
     PendingUntouched, // a restore's journal, whose change had not begun
     JournalForeign,   // a file in the journal's place that is no journal of the program's
+    JournalOrphaned,  // a journal whose snapshots are gone: it tells nothing any more
     Cancelled,        // the player said no; nothing changed
     NoDefault,        // a decision is needed: no snapshot holds the player's own settings
     NotABackup,       // a decision is needed: the snapshot holds no state to restore

@@ -2,6 +2,7 @@
 
 #include "backup/actions/actions.h"
 #include "backup/history/instance.h"
+#include "backup/key/game_key.h"
 #include "backup/ui/backup_texts.h"
 #include "backup/ui/outcome_text.h"
 #include "platform/heap.h"
@@ -17,6 +18,7 @@ constexpr Switch kSwitches[] = {
     {L"/backup", Command::BackUp},
     {L"/restore", Command::Restore},
     {L"/full-restore", Command::FullRestore},
+    {L"/list", Command::List},
     {L"/?", Command::Help},
 };
 
@@ -42,14 +44,43 @@ void print(const wchar_t* text) {
 
 int finish(const Outcome& outcome) {
     HeapText text = describe(outcome);
-    if (exit_code(outcome.result) == 3) text = join_texts({text.get(), kDecideInWindow});
+    if (outcome.result == Result::NoDefault)
+        text = join_texts({text.get(), kDecideInWindow, kNameOnCommandLine});
+    else if (exit_code(outcome.result) == 3)
+        text = join_texts({text.get(), kDecideInWindow});
+    if (outcome.result == Result::UnknownSnapshot)
+        text = join_texts({text.get(), L"\n", describe(backup::outcome(Result::Usage)).get()});
+    // The new snapshot's name on a line of its own, for a script to keep.
+    const bool named = outcome.result == Result::BackupMade ||
+                       outcome.result == Result::EmptyBackupMade ||
+                       outcome.result == Result::AlreadyBackedUp;
+    if (named && !outcome.name.absent())
+        text = join_texts({text.get(), L"\r\n", outcome.name.get()});
     print(text.get());
     return exit_code(outcome.result);
 }
 
+int list(const History& history) {
+    const TreeRead current = read_tree(kGameKey);
+    if (current.error != ERROR_SUCCESS && current.refusal == Refusal::None)
+        return finish(failure(Step::ReadKey, current.error));
+    const HeapVector<Snapshot> snapshots = list_history(history, current);
+    const Snapshot* chosen = default_target(snapshots);
+    HeapVector<wchar_t> lines;
+    for (const Snapshot& snapshot : snapshots) {
+        const HeapText line = list_line(snapshot, &snapshot == chosen);
+        if (!lines.empty()) lines.append(L"\r\n", 2);
+        lines.append(line.get(), static_cast<std::size_t>(lstrlenW(line.get())));
+    }
+    lines.push_back(L'\0');
+    if (!snapshots.empty()) print(lines.data());
+    return 0;
+}
+
 } // namespace
 
-Command parse_command(const wchar_t* command_line) {
+CommandLine parse_command(const wchar_t* command_line) {
+    CommandLine parsed;
     const wchar_t* at = command_line ? command_line : L"";
     // The program's name: quoted, or up to the first blank.
     if (*at == L'"') {
@@ -63,43 +94,76 @@ Command parse_command(const wchar_t* command_line) {
     }
     while (blank(*at))
         ++at;
-    if (!*at) return Command::Window;
+    if (!*at) {
+        parsed.command = Command::Window;
+        return parsed;
+    }
     const wchar_t* end = at;
     while (*end && !blank(*end))
         ++end;
+    const int length = static_cast<int>(end - at);
+    Command command = Command::Unknown;
+    for (const Switch& entry : kSwitches) {
+        if (CompareStringOrdinal(at, length, entry.text, -1, TRUE) == CSTR_EQUAL)
+            command = entry.command;
+    }
     const wchar_t* rest = end;
     while (blank(*rest))
         ++rest;
-    if (*rest) return Command::Unknown; // one switch only
-    const int length = static_cast<int>(end - at);
-    for (const Switch& entry : kSwitches) {
-        if (CompareStringOrdinal(at, length, entry.text, -1, TRUE) == CSTR_EQUAL)
-            return entry.command;
+    if (*rest) {
+        // A name only after a restore's switch: one word, a plain file name.
+        const wchar_t* name_end = rest;
+        while (*name_end && !blank(*name_end))
+            ++name_end;
+        const wchar_t* after = name_end;
+        while (blank(*after))
+            ++after;
+        const bool takes_name = command == Command::Restore || command == Command::FullRestore;
+        if (!takes_name || *after) return parsed;
+        const std::size_t name_length = static_cast<std::size_t>(name_end - rest);
+        parsed.name = HeapText::with_length(name_length);
+        for (std::size_t i = 0; i < name_length; ++i) {
+            const wchar_t c = rest[i];
+            // No folder and no quote: a name as /list prints it.
+            if (c == L'\\' || c == L'/' || c == L':' || c == L'"') return CommandLine{};
+            parsed.name.data()[i] = c;
+        }
     }
-    return Command::Unknown;
+    parsed.command = command;
+    return parsed;
 }
 
-int run_command(Command command) {
+int run_command(const CommandLine& command) {
     // A drive that is not ready must fail the call, not stop a script at a
     // box nobody sees.
     SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX);
-    if (command == Command::Help) {
+    if (command.command == Command::Help) {
         print(describe(outcome(Result::Usage)).get());
         return 0;
     }
-    if (command == Command::Unknown || command == Command::Window)
+    if (command.command == Command::Unknown || command.command == Command::Window)
         return finish(outcome(Result::Usage));
-    const SingleInstance instance(profile_history());
-    if (instance.busy()) return finish(outcome(Result::Busy));
-    if (!runs_as_desktop_user(probe_desktop_user())) return finish(outcome(Result::OtherAccount));
-    const Place place = profile_place();
-    switch (command) {
+    // A task set to run as the player has no desktop, and is a café's proper
+    // way to run this: only an account that is surely not the player's is
+    // refused, and a desktop of another user.
+    if (runs_as_service_account() || !runs_as_desktop_user(probe_desktop_user()))
+        return finish(outcome(Result::OtherAccount));
+    const History history = profile_history();
+    if (history.folder.absent()) return finish(failure(Step::ReadBackup, ERROR_ENVVAR_NOT_FOUND));
+    const SingleInstance instance(history);
+    if (instance.busy()) {
+        if (instance.error() == ERROR_LOCK_VIOLATION) return finish(outcome(Result::Busy));
+        return finish(failure(Step::ReadBackup, instance.error()));
+    }
+    switch (command.command) {
     case Command::BackUp:
-        return finish(back_up(place));
+        return finish(back_up(history));
     case Command::Restore:
-        return finish(restore(place, false, {}));
     case Command::FullRestore:
-        return finish(restore(place, true, {}));
+        return finish(restore(history, command.name.absent() ? nullptr : command.name.get(),
+                              command.command == Command::FullRestore, {}));
+    case Command::List:
+        return list(history);
     default:
         break;
     }

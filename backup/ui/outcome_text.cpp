@@ -88,45 +88,65 @@ HeapText format_date(const SYSTEMTIME& time) {
         {{L"y", y.get()}, {L"m", m.get()}, {L"d", d.get()}, {L"hh", hh.get()}, {L"mm", mm.get()}});
 }
 
+HeapText reason_text(DWORD error, Refusal refusal) {
+    if (refusal != Refusal::None || error == ERROR_SUCCESS) {
+        for (const RefusalText& entry : kRefusalTexts)
+            if (entry.refusal == refusal) return join_texts({entry.text});
+        return join_texts({kRefusalTexts[0].text});
+    }
+    if (error == ERROR_FILE_TOO_LARGE) return reason_text(ERROR_SUCCESS, Refusal::TooLarge);
+    if (error == ERROR_DIRECTORY) return join_texts({kFolderReason});
+    if (error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION)
+        return join_texts({kLockedReason});
+    return fill(kUnreadableReason, {{L"error", error_text(error).get()}});
+}
+
 HeapText describe(const Outcome& outcome) {
     const wchar_t* pattern = L"";
     for (const ResultText& entry : kResultTexts)
         if (entry.result == outcome.result) pattern = entry.text;
     const HeapText error = error_text(outcome.error);
+    const HeapText reason = reason_text(outcome.error, outcome.refusal);
     HeapText text = fill(pattern, {{L"file", outcome.file.get()},
-                                   {L"aside", outcome.aside.get()},
+                                   {L"before", outcome.before.get()},
                                    {L"key", kGameKey},
                                    {L"step", step_text(outcome.step)},
-                                   {L"error", error.get()}});
-    if (outcome.result == Result::Failed && !outcome.file.absent())
-        text = join_texts({text.get(), fill(kLeftNote, {{L"file", outcome.file.get()}}).get()});
-    if (!outcome.aside.absent() && outcome.result != Result::PutBack)
-        text = join_texts({text.get(), fill(kAsideNote, {{L"aside", outcome.aside.get()}}).get()});
+                                   {L"error", error.get()},
+                                   {L"reason", reason.get()},
+                                   {L"where", outcome.where.get()}});
+    const bool failed = outcome.result == Result::Failed ||
+                        outcome.result == Result::FailedAndPutBack ||
+                        outcome.result == Result::PutBackFailed;
+    if (failed && !outcome.where.absent() && *outcome.where.get())
+        text = join_texts({text.get(), fill(kWhereNote, {{L"where", outcome.where.get()}}).get()});
+    if (!outcome.journal.absent())
+        text = join_texts(
+            {text.get(), fill(kJournalLeftNote, {{L"journal", outcome.journal.get()}}).get()});
     return text;
 }
 
-HeapText describe_state(const Judgement& backup) {
-    switch (backup.state) {
-    case BackupState::None:
-        return join_texts({kStateNone});
-    case BackupState::Saved: {
-        const HeapText date = format_date(backup.made);
-        HeapText text = backup.made_known ? fill(kStateSaved, {{L"date", date.get()}})
-                                          : join_texts({kStateSavedUndated});
-        if (backup.holds_preset) text = join_texts({text.get(), L"\n", kStatePreset});
-        return text;
+HeapText list_line(const Snapshot& snapshot, bool is_default) {
+    const wchar_t* origin = L"";
+    for (const OriginWord& entry : kOriginWords)
+        if (entry.origin == snapshot.origin) origin = entry.word;
+    const wchar_t* holds = L"";
+    for (const HoldsWord& entry : kHoldsWords)
+        if (entry.holds == snapshot.holds) holds = entry.word;
+    HeapText when = join_texts({kUnknownTime});
+    if (snapshot.made_known) {
+        const SYSTEMTIME& t = snapshot.made;
+        const HeapText y = number_text(t.wYear, 4), m = number_text(t.wMonth, 2),
+                       d = number_text(t.wDay, 2), hh = number_text(t.wHour, 2),
+                       mm = number_text(t.wMinute, 2), ss = number_text(t.wSecond, 2);
+        when = join_texts({y.get(), L"-", m.get(), L"-", d.get(), L" ", hh.get(), L":", mm.get(),
+                           L":", ss.get()});
     }
-    case BackupState::Empty: {
-        const HeapText date = format_date(backup.made);
-        return backup.made_known ? fill(kStateEmpty, {{L"date", date.get()}})
-                                 : join_texts({kStateEmptyUndated});
-    }
-    case BackupState::Ambiguous:
-        return join_texts({kStateAmbiguous});
-    case BackupState::NotBackup:
-        break;
-    }
-    return join_texts({kStateNotBackup});
+    HeapText line = join_texts({snapshot.name.get(), L" ", when.get(), L" ", origin, L" ", holds,
+                                is_default ? L" " : nullptr, is_default ? kDefaultWord : nullptr});
+    // A name the player gave a file by hand may hold what no code page has.
+    for (wchar_t* c = line.data(); c && *c; ++c)
+        if (*c < 0x20 || *c > 0x7e) *c = L'?';
+    return line;
 }
 
 } // namespace vorlane::backup

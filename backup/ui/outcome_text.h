@@ -1,7 +1,8 @@
 #pragma once
 
 #include "backup/actions/outcome.h"
-#include "backup/history/backup_file.h"
+#include "backup/format/tree_limits.h"
+#include "backup/history/snapshot.h"
 #include "platform/heap_text.h"
 
 #include <initializer_list>
@@ -21,8 +22,13 @@ HeapText fill(const wchar_t* pattern, std::initializer_list<Field> fields);
 // prints it.
 HeapText describe(const Outcome& outcome);
 
-// The backup file's state, for the window.
-HeapText describe_state(const Judgement& backup);
+// Why a file is no backup: a system error (too large, locked, unreadable, a
+// folder) or a refusal, in a few words.
+HeapText reason_text(DWORD error, Refusal refusal);
+
+// The /list line of a snapshot (ASCII): NAME DATE TIME ORIGIN HOLDS, and
+// "default" where `is_default`.
+HeapText list_line(const Snapshot& snapshot, bool is_default);
 
 // "2026年12月31日 10:20".
 HeapText format_date(const SYSTEMTIME& time);

@@ -18,6 +18,12 @@ TEST(BackupTextsTest, EachResultAndStepHasOneText) {
             found += entry.result == static_cast<Result>(r);
         EXPECT_EQ(found, 1) << "result " << r;
     }
+    for (int r = 0; r <= static_cast<int>(Refusal::KeyNameWithLineBreak); ++r) {
+        int found = 0;
+        for (const RefusalText& entry : kRefusalTexts)
+            found += entry.refusal == static_cast<Refusal>(r);
+        EXPECT_EQ(found, 1) << "refusal " << r;
+    }
     for (int s = 0; s <= static_cast<int>(Step::PutBackKey); ++s) {
         int found = 0;
         for (const StepText& entry : kStepTexts)
@@ -29,14 +35,15 @@ TEST(BackupTextsTest, EachResultAndStepHasOneText) {
 // The texts have a GBK form: a Chinese system's fonts and code page show
 // them whole.
 TEST(BackupTextsTest, EveryTextHasAGbkForm) {
-    const wchar_t* texts[] = {kBackupWindowTitle, kPurposeText,        kButtonsNote,
-                              kStateAmbiguous,    kStateNotBackup,     kAskAmbiguousEmpty,
-                              kAskSetAside,       kAskAmbiguousBackup, kAskPutBack,
-                              kDecideInWindow,    kSetAsideHint};
+    const wchar_t* texts[] = {kBackupWindowTitle, kDecideInWindow,   kNameOnCommandLine,
+                              kWhereNote,         kJournalLeftNote,  kFolderReason,
+                              kLockedReason,      kUnreadableReason, kMismatchText};
     for (const wchar_t* text : texts)
         EXPECT_FALSE(testing::gbk(text).empty()) << ::testing::PrintToString(text);
     for (const ResultText& entry : kResultTexts)
         EXPECT_FALSE(testing::gbk(entry.text).empty()) << static_cast<int>(entry.result);
+    for (const RefusalText& entry : kRefusalTexts)
+        EXPECT_FALSE(testing::gbk(entry.text).empty()) << static_cast<int>(entry.refusal);
     // The title as a GBK system stores it: "Vorlane " and 备份与恢复.
     EXPECT_EQ(testing::gbk(kBackupWindowTitle), "Vorlane \xB1\xB8\xB7\xDD\xD3\xEB\xBB\xD6\xB8\xB4");
 }

@@ -15,23 +15,40 @@ TEST(CommandLineTest, TakesOneKnownSwitchAfterTheProgramsName) {
     const struct {
         const wchar_t* line;
         Command command;
+        const wchar_t* name; // the snapshot named, or null
     } cases[] = {
-        {L"vorlane-backup.exe", Command::Window},
-        {L"\"C:\\Program Files\\V\\vorlane-backup.exe\"", Command::Window},
-        {L"\"C:\\a b\\vorlane-backup.exe\"   ", Command::Window},
-        {L"vorlane-backup.exe /backup", Command::BackUp},
-        {L"\"C:\\a b\\vorlane-backup.exe\" /BACKUP", Command::BackUp},
-        {L"vorlane-backup.exe   /restore  ", Command::Restore},
-        {L"vorlane-backup.exe\t/full-restore", Command::FullRestore},
-        {L"vorlane-backup.exe /?", Command::Help},
-        {L"vorlane-backup.exe /backupx", Command::Unknown},
-        {L"vorlane-backup.exe backup", Command::Unknown},
-        {L"vorlane-backup.exe /restore /full-restore", Command::Unknown},
-        {L"vorlane-backup.exe \"/backup\"", Command::Unknown},
-        {L"", Command::Window},
+        {L"vorlane-backup.exe", Command::Window, nullptr},
+        {L"\"C:\\Program Files\\V\\vorlane-backup.exe\"", Command::Window, nullptr},
+        {L"\"C:\\a b\\vorlane-backup.exe\"   ", Command::Window, nullptr},
+        {L"vorlane-backup.exe /backup", Command::BackUp, nullptr},
+        {L"\"C:\\a b\\vorlane-backup.exe\" /BACKUP", Command::BackUp, nullptr},
+        {L"vorlane-backup.exe   /restore  ", Command::Restore, nullptr},
+        {L"vorlane-backup.exe\t/full-restore", Command::FullRestore, nullptr},
+        {L"vorlane-backup.exe /list", Command::List, nullptr},
+        {L"vorlane-backup.exe /?", Command::Help, nullptr},
+        {L"vorlane-backup.exe /restore CSO2-000003-20270104-133012.reg", Command::Restore,
+         L"CSO2-000003-20270104-133012.reg"},
+        {L"vorlane-backup.exe /full-restore  CSO2-backup.reg ", Command::FullRestore,
+         L"CSO2-backup.reg"},
+        {L"vorlane-backup.exe /backupx", Command::Unknown, nullptr},
+        {L"vorlane-backup.exe backup", Command::Unknown, nullptr},
+        {L"vorlane-backup.exe /restore /full-restore", Command::Unknown, nullptr},
+        {L"vorlane-backup.exe /restore a.reg b.reg", Command::Unknown, nullptr},
+        {L"vorlane-backup.exe /backup CSO2-backup.reg", Command::Unknown, nullptr},
+        {L"vorlane-backup.exe /list CSO2-backup.reg", Command::Unknown, nullptr},
+        {L"vorlane-backup.exe /restore C:\\x\\CSO2-backup.reg", Command::Unknown, nullptr},
+        {L"vorlane-backup.exe /restore \"CSO2-backup.reg\"", Command::Unknown, nullptr},
+        {L"vorlane-backup.exe \"/backup\"", Command::Unknown, nullptr},
+        {L"", Command::Window, nullptr},
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(parse_command(c.line), c.command) << ::testing::PrintToString(c.line);
+    for (const auto& c : cases) {
+        const CommandLine parsed = parse_command(c.line);
+        EXPECT_EQ(parsed.command, c.command) << ::testing::PrintToString(c.line);
+        if (c.name)
+            EXPECT_STREQ(parsed.name.get(), c.name) << ::testing::PrintToString(c.line);
+        else
+            EXPECT_TRUE(parsed.name.absent()) << ::testing::PrintToString(c.line);
+    }
 }
 
 TEST(CommandLineTest, EachOutcomeHasTheExitCodeScriptsRelyOn) {
@@ -39,12 +56,33 @@ TEST(CommandLineTest, EachOutcomeHasTheExitCodeScriptsRelyOn) {
         Result result;
         int code;
     } cases[] = {
-        {Result::BackupMade, 0},    {Result::EmptyBackupMade, 0}, {Result::BackupKept, 0},
-        {Result::Restored, 0},      {Result::FullyRestored, 0},   {Result::NothingToRestore, 0},
-        {Result::PutBack, 0},       {Result::CurrentKept, 0},     {Result::Cancelled, 1},
-        {Result::Failed, 1},        {Result::Usage, 2},           {Result::NoBackup, 3},
-        {Result::NotABackup, 3},    {Result::Ambiguous, 3},       {Result::Unfinished, 3},
-        {Result::Busy, 4},          {Result::OtherAccount, 5},    {Result::FailedAndPutBack, 6},
+        {Result::BackupMade, 0},
+        {Result::EmptyBackupMade, 0},
+        {Result::AlreadyBackedUp, 0},
+        {Result::Restored, 0},
+        {Result::FullyRestored, 0},
+        {Result::AlreadyThere, 0},
+        {Result::NothingToRestore, 0},
+        {Result::PutBack, 0},
+        {Result::RestoreFinished, 0},
+        {Result::CurrentKept, 0},
+        {Result::PendingDone, 0},
+        {Result::PendingUntouched, 0},
+        {Result::JournalForeign, 0},
+        {Result::JournalOrphaned, 0},
+        {Result::Cancelled, 1},
+        {Result::Failed, 1},
+        {Result::Refused, 1},
+        {Result::KeyChanged, 1},
+        {Result::Usage, 2},
+        {Result::UnknownSnapshot, 2},
+        {Result::NoDefault, 3},
+        {Result::NotABackup, 3},
+        {Result::Ambiguous, 3},
+        {Result::Unfinished, 3},
+        {Result::Busy, 4},
+        {Result::OtherAccount, 5},
+        {Result::FailedAndPutBack, 6},
         {Result::PutBackFailed, 7},
     };
     for (const auto& c : cases)
