@@ -36,9 +36,13 @@ struct Journal {
     HeapText target;
 };
 
+// Readable only for exactly the lines above (CR LF after each, nothing
+// more) with plain file names (plain_reg_name): a journal cut short by a
+// power cut reads as Unreadable, never as one naming something else.
 Journal read_journal(const History& history);
-// Creates the journal (never replacing one), flushes it and reads it back:
-// success only when it reads back as written.
+// Creates the journal (never replacing one: ERROR_FILE_EXISTS), flushes it
+// and reads it back: success only when it reads back as written; one that
+// does not is removed. Names that are not plain: ERROR_INVALID_NAME.
 DWORD write_journal(const History& history, bool full, const wchar_t* before,
                     const wchar_t* target);
 // Removes it, retried (retry.h); no journal is no failure.

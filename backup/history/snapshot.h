@@ -85,10 +85,18 @@ Snapshot judge_snapshot(const wchar_t* path, const wchar_t* name, Origin origin,
                         const TreeRead& current);
 
 // Every snapshot, oldest first: the earlier releases' files in the profile
-// folder (by the time they were made), then the history's by sequence
-// number. Files of other kinds in the history's folder (the lock, the
-// journal, a *.partial left by a power cut) are no snapshots.
-HeapVector<Snapshot> list_history(const History& history, const TreeRead& current);
+// folder (by the time they were made, then by name), then every *.reg file
+// of the history's folder by sequence number (then by name, numbers in it
+// compared as numbers). Files of other kinds in the history's folder (the
+// lock, the journal, the answer records, a *.partial left by a power cut)
+// are no snapshots. A .reg file there that lacks the history line, or whose
+// name's number (CSO2-NNNNNN-) is not its note's, is listed as NotBackup
+// with the name's number as its sequence: it stays, and is shown, but the
+// program never takes it for a state of the key it knows.
+// `error`, where given: why a folder could not be listed (a history folder
+// not made yet is none); the list then holds what could be read.
+HeapVector<Snapshot> list_history(const History& history, const TreeRead& current,
+                                  DWORD* error = nullptr);
 
 // The snapshot a restore takes when none is named: the newest made by 备份,
 // or by an earlier release's backup, that holds the player's own settings
@@ -97,7 +105,8 @@ const Snapshot* default_target(const HeapVector<Snapshot>& snapshots);
 // The snapshot of that file name (case-insensitive), or null.
 const Snapshot* named(const HeapVector<Snapshot>& snapshots, const wchar_t* name);
 // The newest snapshot whose content equals the key as `current` found it
-// (only those made by 备份 where `backups_only`), or null.
+// (only those made by 备份, Backup or EarlierBackup, where `backups_only`),
+// or null. An absent key equals a NoSettings snapshot.
 const Snapshot* equal_to_key(const HeapVector<Snapshot>& snapshots, const TreeRead& current,
                              bool backups_only);
 // One more than the highest sequence number of the history.
@@ -110,23 +119,37 @@ struct SnapshotWritten {
     HeapText where;                  // the refusal's key or value
     HeapText path;
     HeapText name;
+    // A NAME.partial that could not be removed: no snapshot, but told.
+    HeapText leftover;
+    DWORD leftover_error = ERROR_SUCCESS;
 };
 
 // Writes the key as `key` found it as a new snapshot with that sequence
 // number (a higher one where its name is taken), for `why`
 // (Reason::Backup, BeforeRestore or BeforePutBack): as NAME.partial, created
 // new and flushed, read back and compared whole, then renamed to NAME,
-// never replacing; renames and deletes are retried (retry.h). A tree whose
-// script would be refused when read back (too large) is refused before any
-// file is made. A file that is not proven is removed.
+// never replacing; renames and deletes are retried (retry.h). A key read
+// with a refusal, or whose script would pass kLargestScript (TooLarge), is
+// refused before any file is made. A file that is not proven is removed.
 //
 // NAME: CSO2-NNNNNN-YYYYMMDD-HHMMSS.reg, the sequence number and the local
 // time: ASCII, and sorted as the history is.
 SnapshotWritten write_snapshot(const History& history, const TreeRead& key, Reason why,
                                std::uint32_t sequence);
 
+// Where the time of a new snapshot comes from: GetSystemTime and its local
+// time by default; tests set a clock of their own.
+using Clock = void (*)(SYSTEMTIME& local, SYSTEMTIME& utc);
+void use_clock(Clock clock); // nullptr: the system's
+
+// A file name alone, as a snapshot's, an earlier release's file's and the
+// journal's lines have them: printable ASCII that a file name may hold, no
+// folder in it, no "..", ending in ".reg".
+bool plain_reg_name(const wchar_t* name);
+
 // The earlier releases' unfinished restores that were answered (put back or
-// kept), recorded in the history's folder, never in the file's name.
+// kept), recorded in the history's folder, never in the file's name: an
+// empty file answered-NAME.txt per answer, made new and never changed.
 bool earlier_unfinished_answered(const History& history, const wchar_t* name);
 DWORD record_earlier_unfinished_answered(const History& history, const wchar_t* name);
 
