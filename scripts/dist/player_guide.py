@@ -2,15 +2,17 @@
 """Writes 使用说明.txt, the player's instructions of a release, in Simplified
 Chinese: what Vorlane and its backup program do, backing up the game's
 settings first, how to run Vorlane, what each preset changes, bringing the
-settings back, what each message means and what to do, and how to check the
-download. What the presets change, and the key that the backup holds, come
-from the preset tables (the output of scripts/dist/preset_summary.cpp); the
-captions and messages of vorlane.exe from platform/texts.h; every window
-text, state, question and outcome of vorlane-backup.exe from
-backup/ui/backup_texts.h, and its file names from backup/key/game_key.h; the files
-of the zip from archive.py. The guide quotes those texts, never retells them:
-a text the program shows stands between 「 and 」, and each {field} the
-program fills in (a file, a date, a reason) as …….
+settings back from the history, what each message means and what to do, and
+how to check the download. What the presets change, and the key that the
+backups hold, come from the preset tables (the output of
+scripts/dist/preset_summary.cpp); the captions and messages of vorlane.exe
+from platform/texts.h; every outcome of vorlane-backup.exe, its usage text
+and its /list words from backup/ui/backup_texts.h, the window's own texts
+from backup/ui/window_texts.h (see WINDOW_CAPTIONS), and its file and folder
+names from backup/key/game_key.h and backup/history/; the files of the zip
+from archive.py. The guide quotes those texts, never retells them: a text
+the program shows stands between 「 and 」, and each {field} the program
+fills in (a file, a date, a reason) as …….
 
     player_guide.py --source ROOT --summary PRESETS.tsv --out 使用说明.txt
 
@@ -76,28 +78,98 @@ def wide_text(literals, where):
                    for body in re.findall(r'L"((?:[^"\\]|\\.)*)"', literals))
 
 
+def enum_members(header, name, where):
+    """The members of `enum class NAME` in a header's text."""
+    match = re.search(r"enum class %s \{(.*?)\};" % name, header, re.S)
+    if not match:
+        raise SystemExit(f"player_guide: no enum class {name} in {where}")
+    return re.findall(r"^\s*(\w+),", match[1], re.M)
+
+
 class ProgramTexts:
     """The texts of vorlane-backup.exe: its named constants (backup_texts.h,
-    game_key.h) and its outcome for each result."""
+    game_key.h and the history's headers), its outcome for each result, and
+    the words of /list for each origin and content of a snapshot."""
+
+    HEADERS = ("ui/backup_texts.h", "key/game_key.h", "history/snapshot.h", "history/journal.h")
 
     def __init__(self, source):
-        self.constants, self.results = {}, {}
-        for name in ("ui/backup_texts.h", "key/game_key.h"):
+        self.constants, self.results, self.words = {}, {}, {}
+        for name in self.HEADERS:
             header = (source / "backup" / name).read_text(encoding="utf-8")
             for constant, literals in re.findall(r"\b(k\w+)\[\]\s*=\s*(%s);" % LITERALS, header):
                 self.constants[constant] = wide_text(literals, f"backup/{name} {constant}")
             for result, literals in re.findall(r"\{Result::(\w+),\s*(%s)\}" % LITERALS, header):
                 self.results[result] = wide_text(literals, f"backup/{name} Result::{result}")
+            words = re.findall(r"\{(Origin|Holds)::(\w+),\s*(%s)\}" % LITERALS, header)
+            for kind, member, literals in words:
+                self.words[kind, member] = wide_text(literals, f"backup/{name} {kind}::{member}")
+        snapshot = (source / "backup" / "history" / "snapshot.h").read_text(encoding="utf-8")
+        self.origins = enum_members(snapshot, "Origin", "backup/history/snapshot.h")
+        self.holds = enum_members(snapshot, "Holds", "backup/history/snapshot.h")
 
     def __getitem__(self, name):
         if name not in self.constants:
-            raise SystemExit(f"player_guide: no {name} in backup/ui/backup_texts.h or key/game_key.h")
+            raise SystemExit(f"player_guide: no {name} in backup/{', backup/'.join(self.HEADERS)}")
         return self.constants[name]
 
     def outcome(self, result):
         if result not in self.results:
             raise SystemExit(f"player_guide: no text for Result::{result} in backup/ui/backup_texts.h")
         return self.results[result]
+
+    def word(self, kind, member):
+        if (kind, member) not in self.words:
+            raise SystemExit(f"player_guide: no /list word for {kind}::{member} in "
+                             "backup/ui/backup_texts.h")
+        return self.words[kind, member]
+
+
+# The window's own texts (backup/ui/window_texts.h). Until that file is in
+# the tree the guide quotes none of them but the three buttons, whose
+# captions are certain, and says what the others are in its own words,
+# without 「」. Once it is there, every name below must be in it (a
+# constant, or an entry {Holds::Member, L"..."} of a table), and the guide
+# quotes each where it now describes it.
+WINDOW_CAPTIONS = {"kBackUpButton": "备份", "kRestoreButton": "恢复", "kFullRestoreButton": "完全恢复"}
+WINDOW_EXPECTED = [
+    "kPutBackButton",      # the unfinished restore's choices: put the key before it back,
+    "kFinishButton",       # carry it to its end,
+    "kKeepCurrentButton",  # keep the key as it is now,
+    "kLaterButton",        # decide at the next start
+    "kNotExactMark",       # a snapshot the registry editor would not bring back exactly
+    # what a list line says a snapshot holds
+    "Holds::PlayersOwn", "Holds::Preset", "Holds::NoSettings", "Holds::Ambiguous",
+    "Holds::NotBackup",
+]
+
+
+class WindowTexts:
+    def __init__(self, source):
+        path = source / "backup" / "ui" / "window_texts.h"
+        self.present = path.exists()
+        self.texts = {}
+        if not self.present:
+            return
+        header = path.read_text(encoding="utf-8")
+        for constant, literals in re.findall(r"\b(k\w+)\[\]\s*=\s*(%s);" % LITERALS, header):
+            self.texts[constant] = wide_text(literals, f"backup/ui/window_texts.h {constant}")
+        for member, literals in re.findall(r"\{Holds::(\w+),\s*(%s)\}" % LITERALS, header):
+            self.texts["Holds::" + member] = wide_text(literals,
+                                                       f"backup/ui/window_texts.h Holds::{member}")
+        missing = [name for name in [*WINDOW_CAPTIONS, *WINDOW_EXPECTED] if name not in self.texts]
+        if missing:
+            raise SystemExit("player_guide: backup/ui/window_texts.h has no " + ", ".join(missing)
+                             + " (WINDOW_EXPECTED names what the guide quotes of the window)")
+
+    def button(self, name):
+        """A button's caption, quoted."""
+        return quote(self.texts[name] if self.present else WINDOW_CAPTIONS[name])
+
+    def says(self, name, words):
+        """The window's text `name` quoted where window_texts.h is in the
+        tree; `words`, the guide's own, where it is not yet."""
+        return quote(self.texts[name]) if self.present else words
 
 
 def quote(text):
@@ -131,8 +203,8 @@ def breakable(before, after):
 
 def wrap(text, first, rest):
     """text as lines of at most LINE columns: the first begins with
-    `first`, the others with `rest`. A line ends after a mark (，。：) where
-    one comes near its end."""
+    `first`, the others with `rest`. A line ends after a mark (，。：), or
+    before an opening one (（「), where one comes near its end."""
     lines, prefix = [], first
     while columns(prefix + text) > LINE:
         cut = mark = None
@@ -141,7 +213,8 @@ def wrap(text, first, rest):
                 break
             if breakable(text[end - 1], text[end]):
                 cut = end
-                if text[end - 1] in CLOSING and columns(prefix + text[:end]) > LINE - 16:
+                marked = text[end - 1] in CLOSING or text[end] in OPENING
+                if marked and columns(prefix + text[:end]) > LINE - 24:
                     mark = end
         cut = mark or cut
         if cut is None:
@@ -269,32 +342,49 @@ def default_lines(preset, button, settings_key):
     ] + value_lines(preset)
 
 
-# What the guide tells a player to do after each outcome of
-# vorlane-backup.exe: the results that share an answer together. Usage is
-# left out: only a command line with a wrong switch gets it, and part 八
-# quotes its exit codes. A result without an entry here stops the guide.
-ADVICE = [
-    (["BackupMade", "EmptyBackupMade", "BackupKept"], "可以导入预设了（第三部分）。"),
-    (["Restored", "FullyRestored"], "可以进入游戏了。提示里写的另存文件请留着。"),
-    (["NothingToRestore"], "要回到游戏还没有设置的状态，请点「完全恢复」。"),
-    (["PutBack"], "上次没有完成的恢复已经撤回。还想用备份恢复时，再点一次「恢复」或「完全恢复」。"),
-    (["CurrentKept"], "那个文件仍然留着：以后需要时，关闭游戏，双击它，用注册表编辑器导入。"),
-    (["Cancelled"], "你在提问中选了“否”。需要时再点一次按钮，选“是”。"),
-    (["NoBackup"], "没有备份就不能恢复。现在点「备份」，存的是游戏现在的设置（导入过预设的话，"
-                   "已经是预设）。"),
-    (["NotABackup"], "见第 7 条。"),
-    (["Ambiguous", "Unfinished"], "网吧脚本的输出里才有：双击 vorlane-backup.exe，在窗口里决定"
-                                  "（见第 7 条）。"),
-    (["Failed"], "“时出错：”前后写着哪一步出错和 Windows 给出的原因（例如磁盘已满，或安全软件拦截）。"
-                 "处理之后再点一次。没有做成备份时，不要导入预设。"),
-    (["FailedAndPutBack"], "什么也没有丢：游戏的设置和恢复之前一样。处理提示里写的原因之后再试一次。"),
-    (["PutBackFailed"], "不要删除提示里写的那个文件，恢复之前的设置都在里面。关闭游戏，在安全软件中"
-                        "允许本程序，再打开它：它会问是否把这些设置放回去，选“是”。"),
-    (["Busy"], "另一个备份与恢复窗口还开着（看看任务栏），或者网吧的脚本正在运行："
-               "用完或关闭那一个，再打开。"),
-    (["OtherAccount"], "直接双击 vorlane-backup.exe，不要选“以管理员身份运行”，也不要输入另一个"
-                       "账户的密码（见第 2 条）。"),
-]
+def advice(texts, window):
+    """What the guide tells a player to do after each outcome of
+    vorlane-backup.exe: the results that share an answer together. Usage is
+    left out: only a command line with a wrong switch gets it, and part 八
+    quotes its exit codes. A result without an entry here stops the guide."""
+    backup, restore = window.button("kBackUpButton"), window.button("kRestoreButton")
+    full = window.button("kFullRestoreButton")
+    put_back = window.says("kPutBackButton", "放回恢复之前的设置的那一项")
+    folder = texts["kHistoryFolder"]
+    return [
+        (["BackupMade", "EmptyBackupMade", "AlreadyBackedUp"], "可以导入预设了（第三部分）。"),
+        (["Restored", "FullyRestored", "RestoreFinished"],
+         "可以进入游戏了。恢复之前的设置存在提示里写的那一份备份中：想回去时，在列表里选中它恢复。"),
+        (["AlreadyThere"], "游戏的设置本来就是这份备份的样子，不用做什么。"),
+        (["NothingToRestore"], f"要回到游戏还没有设置的状态，选中同一份备份，点{full}。"),
+        (["PutBack"], f"上次没有完成的恢复已经撤回。还想恢复时，选中那份备份，再点{restore}或{full}。"),
+        (["CurrentKept", "PendingDone", "PendingUntouched"],
+         "程序只是说明上次那次恢复的结果，不用做什么；两份设置都在列表里，以后需要时选中它恢复。"),
+        (["JournalForeign"], "不用做什么，游戏的设置没有因此改动。"),
+        (["JournalOrphaned"], f"有人删除或移走了 {folder} 中的备份：能放回原处就放回去。"
+                              "进入游戏看看键位是不是你想要的，不是时选一份备份恢复。"),
+        (["Cancelled"], "你在提问中选了“否”。需要时再点一次按钮，选“是”。"),
+        (["NoDefault", "UnknownSnapshot"],
+         f"网吧脚本的输出里才有：用 /list 列出全部备份，把其中一份的名字写在开关后面（第八部分）；"
+         f"还没有你自己设置的备份时，先点{backup}。"),
+        (["NotABackup"], "这个文件不能用来恢复（见第 7 条），请选另一份备份。"),
+        (["Ambiguous"], "只有你知道这个旧文件是哪一种（见第 7 条）。拿不准时请选另一份备份。"),
+        (["Unfinished"], "网吧脚本的输出里才有：双击 vorlane-backup.exe，在窗口里决定（见第 7 条）。"),
+        (["Failed"], "“时出错：”前后写着哪一步出错和 Windows 给出的原因（例如磁盘已满，或安全软件拦截）。"
+                     "处理之后再点一次。没有做成备份时，不要导入预设。"),
+        (["Refused"], "括号里写着游戏的设置里有什么、在哪里：这样的设置没法做成备份。"
+                      "没有备份时，不要导入预设。"),
+        (["KeyChanged"], "完全退出游戏和它的启动器（也看看屏幕右下角的通知区域），再点一次。"),
+        (["FailedAndPutBack"], "什么也没有丢：游戏的设置和恢复之前一样。处理提示里写的原因之后再试一次。"),
+        (["PutBackFailed"], "不要删除提示里写的那个文件，恢复之前的设置都在里面。关闭游戏，在安全软件中"
+                            f"允许本程序，再打开它：它会提出把这些设置放回去，选{put_back}。"),
+        (["Busy"], "另一个备份与恢复窗口还开着（看看任务栏），或者网吧的脚本正在运行："
+                   "用完或关闭那一个，再打开。"),
+        (["OtherAccount"], "直接双击 vorlane-backup.exe，不要选“以管理员身份运行”，也不要输入另一个"
+                           "账户的密码（见第 2 条）。网吧的计划任务见第八部分。"),
+    ]
+
+
 # What each file of the zip is; a file of archive.py without one stops the guide.
 FILE_NOTES = {
     "vorlane.exe": "Vorlane 本身，导入预设（第三、四部分）",
@@ -302,6 +392,23 @@ FILE_NOTES = {
     "使用说明.txt": "这份说明",
     "vorlane.buildinfo": "这个版本是用哪份源代码、哪些工具构建的，供开发者核对，玩家不用打开",
     "SHA256SUMS": "每个文件的 SHA-256 值，用来核对下载的文件（第七部分）",
+}
+# What the words of /list mean, for each origin and content of a snapshot
+# (backup/history/snapshot.h); one without an entry stops the guide.
+ORIGIN_MEANINGS = {
+    "Backup": "点{backup}或 /backup 做的",
+    "BeforeRestore": "恢复之前存的",
+    "BeforePutBack": "放回或处理没有完成的恢复之前存的",
+    "EarlierBackup": "旧版本的备份",
+    "EarlierBeforeRestore": "旧版本恢复之前存的",
+    "EarlierUnfinished": "旧版本没有完成的恢复之前存的",
+}
+HOLDS_MEANINGS = {
+    "PlayersOwn": "玩家自己的设置",
+    "Preset": "键位（opt）是高配预设的",
+    "NoSettings": "做备份时游戏还没有设置",
+    "Ambiguous": "旧版本只有 REGEDIT4 一行的文件",
+    "NotBackup": "不是备份，不能用来恢复",
 }
 
 
@@ -323,36 +430,30 @@ def name_start(texts):
     return common[:common.rindex("-") + 1]
 
 
-def backup_section(root, texts):
+def backup_section(root, texts, window):
     """Backing up the game's key before an import with vorlane-backup.exe,
-    and the states of the backup that need nothing more."""
-    lines = [
+    and how its history works."""
+    backup = window.button("kBackUpButton")
+    return [
         "二、导入之前：先备份现在的设置",
         "两个预设写入的值全都在下面这一项之下，导入后会替换其中原有的值（第四部分列出了每一个值）：",
         f"  {root}",
         *wrap("关闭游戏，双击 vorlane-backup.exe（不要选“以管理员身份运行”），打开"
-              f"{quote(texts['kBackupWindowTitle'])}窗口，点{quote(texts['kBackUpButton'])}，"
-              "看完提示后点“确定”。已经有备份时，它保持原样，所以每次导入之前都可以点一次。",
-              "", ""),
-        f"窗口中{quote(texts['kStateLabel'])}后面写着备份现在是什么样的：",
-    ]
-    for states, meaning in [
-        (["kStateNone"], ""),
-        (["kStateSaved", "kStateSavedUndated"], "有备份了，可以导入。"),
-        (["kStateEmpty", "kStateEmptyUndated"],
-         "这也是备份，可以导入；以后「完全恢复」会回到游戏没有设置的状态。"),
-    ]:
-        said = "或".join(quote(texts[state]) for state in states)
-        lines += wrap(said + ("：" + meaning if meaning else ""), "- ", "  ")
-    lines += [
-        "- 别的状态，见第六部分第 7 条。",
-        f"备份文件是用户文件夹中的 {texts['kBackupFileName']}（按 Win+R，输入 %USERPROFILE% 并回车，",
-        "就会打开用户文件夹）。请保留它，和程序放在它旁边的其他 .reg 文件（名字以 "
-        f"{name_start(texts)} 开头），",
-        "不要删除、改名或移走。",
+              f"{quote(texts['kBackupWindowTitle'])}窗口，点{backup}，看完提示后点“确定”。"
+              "每次导入之前都可以点一次。", "", ""),
+        "程序记着设置的全部历史，不用记文件名，也不用自己保管什么：",
+        *wrap(f"每点一次{backup}，它把游戏现在的设置存成一份新的备份；和最近一次{backup}存的完全一样时，"
+              "就不再存一份，提示里写着是哪一份。", "- ", "  "),
+        *wrap("每次恢复之前，它先把游戏当时的设置也存成一份（已经有完全一样的一份时，就记下那一份）。",
+              "- ", "  "),
+        *wrap("备份从不删除、替换或修改。窗口里列出全部备份，最新的在最上面：做于什么时候、为什么做的、"
+              "里面是什么。", "- ", "  "),
+        *wrap(f"备份都在用户文件夹的 {texts['kHistoryFolder']} 文件夹中（按 Win+R，输入 %USERPROFILE% "
+              f"并回车，就会打开用户文件夹）。旧版本留下的 {texts['kBackupFileName']} 等文件留在用户文件夹"
+              f"原处，算作最早的备份。这些文件（名字以 {name_start(texts)} 开头），和正在恢复时的记录 "
+              f"{texts['kJournalName']}，请不要删除、改名或移走。", "", ""),
         "",
     ]
-    return lines
 
 
 def use_section():
@@ -368,63 +469,91 @@ def use_section():
     ]
 
 
-def restore_section(root, default, texts):
-    """Bringing the backup back with vorlane-backup.exe. default: the
-    default preset, whose keys a restore cannot take away where the backup
-    had none."""
+def restore_section(root, default, texts, window):
+    """Bringing a snapshot back with vorlane-backup.exe. default: the
+    default preset, whose keys 恢复 cannot take away where the snapshot had
+    none."""
     game, maker = last(root), last(root.rsplit("\\", 1)[0])
     where, _ = binary_value(default)
     added = "、".join(name for path, entries in default["keys"] if path == where
                      for _, name, _ in entries)
-    restore, full = quote(texts["kRestoreButton"]), quote(texts["kFullRestoreButton"])
+    backup, restore = window.button("kBackUpButton"), window.button("kRestoreButton")
+    full = window.button("kFullRestoreButton")
+    exact = (f"窗口里没有标着{window.says('kNotExactMark', '')}的备份" if window.present
+             else "窗口里没有被标出不能这样导入的备份")
     return [
         "五、想换回原来的设置",
-        f"关闭游戏，双击 vorlane-backup.exe，点{restore}或{full}，提问时点“是”（默认是“否”）。",
+        *wrap(f"关闭游戏，双击 vorlane-backup.exe，在列表中选中要回到的那一份备份，点{restore}或{full}，"
+              "提问时点“是”（默认是“否”）。提问里数出了这次要改动多少。", "", ""),
+        *wrap(f"窗口打开时选中的，是最新的一份用{backup}做的、"
+              + (f"写着{window.says('Holds::PlayersOwn', '')}的" if window.present else "存着你自己设置的")
+              + "备份；导入高配预设之后才做的备份（里面是预设的 opt）不算。", "", ""),
         *wrap(f"{restore}只写回备份里的值，不删除值：例如原来没有 {last(where)} 项时，默认预设写入的 "
               f"{last(where)} 项和其中的 {added} 仍然留着。", "", ""),
         *wrap(f"{full}让 {game} 这一项和它下面的内容变得和备份完全一样，{maker} 中其他游戏的设置"
               "不受影响。", "", ""),
-        "两者动手之前，都把现在的设置另存在备份旁边。提示的意思见第六部分第 8 条。",
+        *wrap("两者都只改动和备份不同的地方。动手之前，都先把游戏现在的设置存成一份备份："
+              "恢复错了，就在列表里选中那一份，再恢复回去。", "", ""),
+        *wrap("游戏在这期间改写了它的设置（游戏还开着）时，程序在改动任何东西之前停下：关闭游戏再点一次。"
+              "中途出错时，程序把设置放回到恢复之前的样子并核对；连放回也没有成功时，提示会明说。"
+              "提示的意思见第六部分第 8 条。", "", ""),
+        *wrap(f"最后的办法：窗口打不开时，可以在 {texts['kHistoryFolder']} 文件夹中双击一份备份，用注册表"
+              f"编辑器导入。这和{restore}一样只写入文件里的值，不删除值；只有{exact}，"
+              "才能这样原样带回里面的设置。", "", ""),
         "",
     ]
 
 
-def program_items(texts):
-    """Part 六's entries for vorlane-backup.exe: the states of the backup
-    that need a decision, the question at start, and every outcome."""
-    state = lambda name: quote(texts[name])
-    backup = quote(texts["kBackUpButton"])
-    items = [(state("kStatePreset"),
-              "这个备份是导入预设之后才做的，用它恢复只能回到那个预设。还留着更早的备份文件时，"
-              "关闭游戏，双击那个文件，用注册表编辑器导入。"),
-             (state("kStateAmbiguous"),
-              f"这是旧版本留下的文件。点{backup}时程序会说明两种可能，让你选：拿不准时选“是”，"
-              "旧文件改名留着，再备份现在的设置。不要用「完全恢复」删除现在的设置。"),
-             (state("kStateNotBackup"),
-              f"点{backup}，问你{quote(first_sentence(texts['kAskSetAside']))}时选“是”：它把那个"
-              "文件改名留着，再做一个新的备份。新的备份存的是游戏现在的设置（导入过预设的话，"
-              "里面已经是预设）。"),
-             (state("kStateUnknown"),
-              "冒号后面是 Windows 给出的原因，例如安全软件拦截了本程序：在安全软件中允许它，"
-              "再打开一次。"),
-             (f"窗口一打开就问{quote(first_sentence(texts['kAskPutBack']))}",
-              "上次恢复时出了问题（例如电脑断电）。选“是”，把恢复之前的设置放回去，之后可以再恢复；"
-              "选“否”，保留现在的设置。那个文件都会留着。")]
-    lines = ["7. 备份与恢复程序窗口中的其他状态，和它一打开就问的问题："]
-    for said, advice in items:
-        lines += wrap(f"{said}：{advice}", "   - ", "     ")
+def program_items(texts, window):
+    """Part 六's entries for vorlane-backup.exe: the snapshots of the list
+    that need a word, what it says of an unfinished restore at start, and
+    every outcome."""
+    restore, full = window.button("kRestoreButton"), window.button("kFullRestoreButton")
+
+    def marked(member, words):
+        return f"列表里写着{window.says(member, '')}的备份" if window.present else words
+
+    choices = [window.says(name, words) for name, words in [
+        ("kPutBackButton", "放回恢复之前的设置"), ("kFinishButton", "做完这次恢复"),
+        ("kKeepCurrentButton", "保留现在的设置"), ("kLaterButton", "以后再说")]]
+    put_back, later = choices[0], choices[3]
+    items = [
+        (marked("Holds::Preset", "里面的键位（opt）是高配预设的备份"),
+         "它是导入高配预设之后才做的，用它恢复只能回到那个预设。请选一份更早的、存着你自己设置的备份。"),
+        (marked("Holds::NoSettings", "做的时候游戏还没有设置的备份"),
+         f"{restore}没有什么可以写回；{full}会删掉游戏现在的全部设置，回到游戏还没有设置的样子。"),
+        (marked("Holds::Ambiguous", "旧版本留下的、只有 REGEDIT4 一行的文件"),
+         "它只有 REGEDIT4 一行：可能做于游戏第一次运行之前，也可能是一次失败的导出留下的。"
+         "拿不准时请选另一份备份，"
+         f"不要用它{full}：那会删掉游戏现在的全部设置。"),
+        (marked("Holds::NotBackup", "不是备份的文件"),
+         "它不是备份（文件夹、太大、正被别的程序占用、读不出来，或者不是游戏设置的导出），不能用来恢复。"
+         "被占用或读不出来时，多半是安全软件正在检查它：等一会儿，或在安全软件中允许本程序，再打开一次。"),
+        (f"标着{window.says('kNotExactMark', '')}的备份" if window.present
+         else "被标出双击导入不能原样带回的备份",
+         f"用注册表编辑器导入它，带不回原样；窗口里的{restore}和{full}能。"),
+        ("窗口一打开就说上次的恢复没有完成",
+         "上次恢复时出了问题（例如电脑断电）。程序先对照游戏现在的设置：那次恢复其实已经做完，"
+         "或者还没有改动什么时，它只说明一下（第 8 条）；否则让你选：" + "、".join(choices[:3])
+         + f"或{later}。拿不准时选{put_back}。每一种选择之前，它都先把游戏现在的设置存成一份备份；"
+         f"选{later}时，下次打开再问，在那之前它不恢复。"),
+    ]
+    lines = ["7. 备份与恢复程序窗口里标出的备份，和它一打开就说的事："]
+    for said, what in items:
+        lines += wrap(f"{said}：{what}", "   - ", "     ")
     lines.append("8. 备份与恢复程序的提示，和接下来怎么做：")
-    advised = [result for results, _ in ADVICE for result in results]
+    table = advice(texts, window)
+    advised = [result for results, _ in table for result in results]
     missing = [result for result in texts.results if result != "Usage" and result not in advised]
     if missing:
         raise SystemExit(f"player_guide: no advice for Result::{', Result::'.join(missing)}")
-    for results, advice in ADVICE:
+    for results, what in table:
         said = "或".join(quote(first_sentence(texts.outcome(result))) for result in results)
-        lines += wrap(f"{said}：{advice}", "   - ", "     ")
+        lines += wrap(f"{said}：{what}", "   - ", "     ")
     return lines
 
 
-def trouble_section(texts, program):
+def trouble_section(texts, program, window):
     open_failed = caption(texts, "kOpenFailedLead").rstrip("：")
     write_failed = caption(texts, "kWriteFailedLead").rstrip("：")
     no_program = shell_failure(texts, "SE_ERR_NOASSOC")
@@ -468,7 +597,7 @@ def trouble_section(texts, program):
         "   右下角的通知区域），Vorlane 是以管理员身份运行的（标准账户按第 2 条直接双击运行），",
         "   安全软件没有拦截，然后再点一次按钮。仍然出错时，导入可能只完成了一部分：",
         "   按第五部分恢复备份。",
-    ] + program_items(program) + [""]
+    ] + program_items(program, window) + [""]
 
 
 def check_section():
@@ -486,25 +615,56 @@ def check_section():
     ]
 
 
-def script_section(texts):
+def list_words(texts, kind, meanings, backup):
+    """What the words of /list for each member of `kind` mean."""
+    members = texts.origins if kind == "Origin" else texts.holds
+    missing = [member for member in members if member not in meanings]
+    if missing:
+        raise SystemExit(f"player_guide: no meaning for {kind}::{', '.join(missing)}")
+    return "，".join(f"{texts.word(kind, member)} {meanings[member].format(backup=backup)}"
+                    for member in members)
+
+
+def script_section(texts, window):
     """The command line, for the scripts of an internet café: the exit codes
-    as the program's own usage text gives them."""
+    as the program's own usage text gives them, what /list prints, and a
+    café's own settings pinned by a snapshot's name."""
     usage = texts.outcome("Usage").split("\n")
     codes = [line for line in usage if line.startswith("0 ")]
-    if len(codes) != 1:
-        raise SystemExit("player_guide: the usage text of Result::Usage gives no line of exit codes")
+    unnamed = [line for line in usage if "/list" in line and texts["kDefaultWord"] in line]
+    if len(codes) != 1 or len(unnamed) != 1:
+        raise SystemExit("player_guide: the usage text of Result::Usage gives no line of exit "
+                         "codes, or none of what a restore without a name takes")
+    backup = window.button("kBackUpButton")
     return [
-        "八、给网吧：用脚本备份很多电脑",
+        "八、给网吧：用脚本备份和恢复很多电脑",
         "玩家不需要命令提示符，这一部分只给用脚本设置很多电脑的网吧。vorlane-backup.exe 也可以",
-        "不开窗口运行（/restore、/full-restore 同样），它不提问，需要决定的事它不做：",
+        "不开窗口运行，它不提问，需要决定的事它不做：",
         f"{COMMAND}start /wait vorlane-backup.exe /backup",
+        f"{COMMAND}start /wait vorlane-backup.exe /full-restore",
+        f"{COMMAND}start /wait vorlane-backup.exe /list",
         *wrap(f"之后 %errorlevel% 是：{quote(codes[0])}", "", ""),
-        "它的输出重定向到文件时，写入同样的提示（UTF-8）。",
+        "它的输出重定向到文件时，写入同样的提示（UTF-8）；/backup 把新备份的名字单独写在最后一行。",
+        *wrap("/list 每个备份写一行，从旧到新：名字、日期、时间、为什么做的、里面是什么；不写名字时用的"
+              f"那一份，行末还有 {texts['kDefaultWord']}。", "", ""),
+        *wrap("为什么做的：" + list_words(texts, "Origin", ORIGIN_MEANINGS, backup) + "。", "  ", "  "),
+        *wrap("里面是什么：" + list_words(texts, "Holds", HOLDS_MEANINGS, backup) + "。", "  ", "  "),
+        *wrap("/restore、/full-restore 后面可以写一个备份的名字（/? 列出全部开关），不写名字时："
+              f"{quote(first_sentence(unnamed[0]))}", "", ""),
+        *wrap(f"这一份，顾客在窗口里点一次{backup}就能做出来，之后不写名字的 /full-restore 回到的就是"
+              "顾客的设置。要每次都回到网吧自己的设置，请固定一个名字：", "", ""),
+        *wrap(f"在设置好的电脑上运行一次 /backup，记下它最后一行写的名字（也是 {texts['kHistoryFolder']} "
+              "中最新的那个文件名）；", "1. ", "   "),
+        "2. 以后运行下面这一行，把 NAME 换成记下的名字（照 /list 印的写，不加引号）：",
+        f"{COMMAND}start /wait vorlane-backup.exe /full-restore NAME",
+        *wrap("可以放在计划任务里：让任务以顾客使用的那个 Windows 账户运行，它不需要桌面。以 SYSTEM "
+              "身份运行的计划任务和服务会被拒绝，%errorlevel% 是 5：那个账户的 HKEY_CURRENT_USER "
+              "不是顾客的。", "", ""),
         "",
     ]
 
 
-def guide(texts, presets, program):
+def guide(texts, presets, program, window):
     root = game_key(presets)
     settings_key, _ = binary_value(presets["high-spec"])
     lines = [
@@ -518,7 +678,7 @@ def guide(texts, presets, program):
         *files_section(),
         "",
     ]
-    lines += backup_section(root, program)
+    lines += backup_section(root, program, window)
     lines += use_section()
     lines += [
         "四、两个预设会更改什么",
@@ -530,10 +690,10 @@ def guide(texts, presets, program):
     lines.append("")
     lines += default_lines(presets["default"], caption(texts, "kDefaultCaption"), settings_key)
     lines.append("")
-    lines += restore_section(root, presets["default"], program)
-    lines += trouble_section(texts, program)
+    lines += restore_section(root, presets["default"], program, window)
+    lines += trouble_section(texts, program, window)
     lines += check_section()
-    lines += script_section(program)
+    lines += script_section(program, window)
     return "\r\n".join(lines)
 
 
@@ -545,7 +705,8 @@ def main():
     options = parser.parse_args()
     source = Path(options.source)
     texts = (source / "platform" / "texts.h").read_text(encoding="utf-8")
-    text = guide(texts, read_summary(options.summary), ProgramTexts(source))
+    text = guide(texts, read_summary(options.summary), ProgramTexts(source),
+                 WindowTexts(source))
     Path(options.out).write_bytes(b"\xef\xbb\xbf" + text.encode("utf-8"))
     return 0
 

@@ -136,12 +136,74 @@ def dist_case(options):
     check_guide(first / "使用说明.txt", options.work / "release-work" / "src")
 
 
+def write_guide(source, folder, guide):
+    """Runs scripts/dist/guide of SOURCE; returns what it printed, and its exit code."""
+    done = subprocess.run([str(source / "scripts" / "dist" / "guide"), str(source), str(folder),
+                           str(guide)], stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
+    return done.stdout, done.returncode
+
+
 def guide_case(options):
-    """The guide as scripts/release writes it, from this tree."""
+    """The guide as scripts/release writes it, from this tree; and, while the
+    tree has no window texts, from a copy with a stand-in of them."""
     guide = options.work / "使用说明.txt"
-    subprocess.run([str(options.source / "scripts" / "dist" / "guide"), str(options.source),
-                    str(options.work / "dist"), str(guide)], check=True)
+    output, code = write_guide(options.source, options.work / "dist", guide)
+    if code != 0:
+        raise SystemExit(f"scripts/dist/guide failed with exit code {code}: {output}")
     check_guide(guide, options.source)
+    if not (options.source / WINDOW_TEXTS).exists():
+        window_stand_in_case(options)
+
+
+# The window's texts (backup/ui/window_texts.h) as a stand-in writes them:
+# texts of its own, so that a quote of one cannot be the guide's own words.
+WINDOW_TEXTS = Path("backup") / "ui" / "window_texts.h"
+STAND_IN = {"kBackUpButton": "备份", "kRestoreButton": "恢复", "kFullRestoreButton": "完全恢复",
+            "kPutBackButton": "放回去", "kFinishButton": "做完它", "kKeepCurrentButton": "就这样",
+            "kLaterButton": "下次再说", "kNotExactMark": "双击导入不全"}
+STAND_IN_HOLDS = {"PlayersOwn": "你的设置", "Preset": "预设的按键（opt）", "NoSettings": "空的",
+                  "Ambiguous": "说不清的旧文件", "NotBackup": "不是备份：{reason}"}
+# What the guide says in its own words where the window's texts are missing.
+OWN_WORDS = ["放回恢复之前的设置", "被标出双击导入不能原样带回", "里面的键位（opt）是高配预设的备份"]
+
+
+def stand_in_header(texts, holds):
+    lines = ["#pragma once", "", "namespace vorlane::backup {", ""]
+    lines += [f'inline constexpr wchar_t {name}[] = L"{text}";' for name, text in texts.items()]
+    lines += ["struct HoldsText {", "    Holds holds;", "    const wchar_t* text;", "};",
+              "inline constexpr HoldsText kHoldsTexts[] = {"]
+    lines += [f'    {{Holds::{member}, L"{text}"}},' for member, text in holds.items()]
+    return "\n".join(lines + ["};", "", "} // namespace vorlane::backup", ""])
+
+
+def window_stand_in_case(options):
+    """Once window_texts.h is in the tree, the guide quotes the window's
+    buttons, the choices for a restore left unfinished, the mark of a
+    snapshot a double-click would not bring back exactly, and what each
+    list line says a snapshot holds; one of them missing stops it."""
+    tree = options.work / "stand-in"
+    shutil.rmtree(tree, ignore_errors=True)
+    for folder in ("backup", "platform", "presets", "scripts"):
+        shutil.copytree(options.source / folder, tree / folder)
+    (tree / WINDOW_TEXTS).write_text(stand_in_header(STAND_IN, STAND_IN_HOLDS), encoding="utf-8")
+    guide = options.work / "stand-in-使用说明.txt"
+    output, code = write_guide(tree, options.work / "stand-in-dist", guide)
+    check(code == 0, f"the guide is written with the stand-in window texts: {output.strip()}")
+    if code != 0:
+        return
+    check_guide(guide, tree)
+    text = re.sub(r"\r\n *", "", guide.read_bytes()[3:].decode("utf-8"))
+    said = [*list(STAND_IN.values())[3:], *STAND_IN_HOLDS.values()]
+    unquoted = [words for words in said if "「%s」" % re.sub(r"\{\w+\}", "……", words) not in text]
+    check(not unquoted, f"the guide quotes the stand-in's window texts: not {unquoted}")
+    own = [words for words in OWN_WORDS if words in text]
+    check(not own, f"the guide's own words for them are gone: {own}")
+
+    lacking = {name: words for name, words in STAND_IN.items() if name != "kLaterButton"}
+    (tree / WINDOW_TEXTS).write_text(stand_in_header(lacking, STAND_IN_HOLDS), encoding="utf-8")
+    output, code = write_guide(tree, options.work / "stand-in-dist", guide)
+    check(code != 0 and "kLaterButton" in output,
+          f"window texts without kLaterButton stop the guide: exit code {code}, {output.strip()}")
 
 
 # One C++ text: adjacent wide literals.
@@ -171,9 +233,28 @@ def outcome_texts(source):
 
 def quoted(quote, text):
     """Whether `quote` gives `text`, or one of its lines, from its start, with
-    …… for each {field} the program fills in."""
+    …… for each {field} the program fills in, and ends where a sentence or
+    a clause of it ends: a quote cut off inside a word is no quote."""
     pattern = r"\{\w+\}".join(re.escape(piece) for piece in quote.split("……"))
-    return re.search(r"(?:^|\n)" + pattern, text) is not None
+    ends = "" if quote[-1:] in "。！？" else r"(?=：|\n|$)"
+    return re.search(r"(?:^|\n)" + pattern + ends, text) is not None
+
+
+# The window's buttons, whose captions are certain before its texts
+# (backup/ui/window_texts.h) are in the tree.
+BUTTON_CAPTIONS = ["备份", "恢复", "完全恢复"]
+# What the guide says of each snapshot of the history that needs a word,
+# and of a restore left unfinished: one entry of part 六's item 7 each.
+SNAPSHOT_ENTRIES = [("the high-spec preset's opt", "高配预设"),
+                    ("no settings", "还没有设置"),
+                    ("an earlier release's bare file", "REGEDIT4"),
+                    ("no backup", "不是备份"),
+                    ("a file a double-click would not bring back exactly", "原样"),
+                    ("a restore left unfinished", "没有完成")]
+# What is no longer true: one backup file kept as it is, a file set aside
+# under another name, a restore's state in a file's name, copies kept
+# beside the backup.
+GONE = ["已经有备份时", "保持原样", "改名留着", "-in-progress", "另存在备份旁边", "「状态：」"]
 
 
 def width(line):
@@ -213,14 +294,24 @@ def check_guide(path, source):
         ("importing by hand", "“文件”→“导入”"),
         ("the backup program's window", "「Vorlane 备份与恢复」"),
         ("its buttons", "点「恢复」或「完全恢复」"),
-        ("the backup file", "CSO2-backup.reg"),
+        ("the history's folder", "用户文件夹的 Vorlane-backups 文件夹中"),
         ("where it is", "%USERPROFILE%"),
-        ("the start of the names of the files beside it", "名字以 CSO2- 开头"),
+        ("the earlier releases' backup, kept as the oldest", "CSO2-backup.reg 等文件留在用户文件夹原处"),
+        ("the start of the names of the backups", "名字以 CSO2- 开头"),
+        ("the journal, not to be deleted", "restore-journal.txt"),
+        ("that nothing is kept by hand", "不用记文件名，也不用自己保管什么"),
+        ("choosing a snapshot", "在列表中选中要回到的那一份备份"),
+        ("the double-click, as the last resort", "最后的办法：窗口打不开时"),
         ("SmartScreen's warning", "“Windows 已保护你的电脑”"),
         ("its link", "“更多信息”"),
         ("its button", "“仍要运行”"),
         ("checking the backup program", "certutil -hashfile vorlane-backup.exe SHA256"),
         ("the command line, for scripts", "start /wait vorlane-backup.exe /backup"),
+        ("what /full-restore takes without a name", "不写名字时：「不写名字："),
+        ("a café's baseline, pinned by name", "start /wait vorlane-backup.exe /full-restore NAME"),
+        ("the name /backup prints", "/backup 把新备份的名字单独写在最后一行"),
+        ("the task's account", "以顾客使用的那个 Windows 账户运行"),
+        ("SYSTEM refused", "以 SYSTEM 身份运行的计划任务和服务会被拒绝，%errorlevel% 是 5"),
     ]:
         check(needle in text, f"使用说明.txt names {what}: {needle}")
     named = [name for name in FILES if name not in text]
@@ -228,6 +319,8 @@ def check_guide(path, source):
     # What the batch files of earlier releases had players do.
     gone = [word for word in (".cmd", "结果：", "reg import", "reg export") if word in text]
     check(not gone, f"the guide sends no one to the old batch files or reg: {gone}")
+    untrue = [words for words in GONE if words in text]
+    check(not untrue, f"the guide says nothing of the single backup file any more: {untrue}")
     check(-1 < text.find("双击 vorlane-backup.exe") < text.find("三、使用方法"),
           "the backup stands before the import steps")
     smartscreen = next((item for item in re.split(r"\r\n(?=\d\. )", text) if "SmartScreen" in item), "")
@@ -248,21 +341,40 @@ def check_guide(path, source):
     # it: from its start (or a line's), with …… for a field it fills in. A
     # quote may run over lines: a line is never broken beside a blank.
     quotes = [re.sub(r"\r\n *", "", quote) for quote in re.findall(r"「([^」]*)」", text)]
+    window = source / "backup" / "ui" / "window_texts.h"
     shown = (wide_literals(source / "backup" / "ui" / "backup_texts.h")
              + wide_literals(source / "platform" / "texts.h"))
+    shown += wide_literals(window) if window.exists() else BUTTON_CAPTIONS
     false = [quote for quote in quotes if not any(quoted(quote, said) for said in shown)]
     check(quotes and not false, f"each of the {len(quotes)} quotes is a program's text: not {false}")
-    # Each state the window can show is quoted.
-    states = re.findall(r"\bkState(?!Label)\w+\[\]\s*=\s*(%s);" % LITERALS,
-                        (source / "backup" / "ui" / "backup_texts.h").read_text(encoding="utf-8"))
-    unsaid = [joined(state) for state in states
-              if not any(quoted(quote, joined(state)) for quote in quotes)]
-    check(states and not unsaid, f"each of the {len(states)} states is quoted: not {unsaid}")
+    troubles = text[text.find("六、"):text.find("七、")]
+    entries = re.sub(r"\r\n {5}(?! )", "", troubles).split("\r\n")
+    # Item 7: an entry for each snapshot that needs a word; once the
+    # window's texts are in the tree, each text it shows of what a snapshot
+    # holds is quoted.
+    item7 = troubles[troubles.find("\r\n7. "):troubles.find("\r\n8. ")]
+    marked = [entry for entry in re.sub(r"\r\n {5}(?! )", "", item7).split("\r\n")
+              if entry.startswith("   - ")]
+    for what, needle in SNAPSHOT_ENTRIES:
+        check(any(needle in entry for entry in marked),
+              f"item 7 of part 六 has an entry for {what} ({needle})")
+    if window.exists():
+        holds = re.findall(r"\{Holds::\w+,\s*(%s)\}" % LITERALS, window.read_text(encoding="utf-8"))
+        unsaid = [joined(said) for said in holds
+                  if not any(quoted(quote, joined(said)) for quote in quotes)]
+        check(holds and not unsaid, f"each of the {len(holds)} contents of a list line is quoted: "
+              f"not {unsaid}")
+    # Part 八 says what each word of /list means.
+    cafe = re.sub(r"\r\n *", "", text[text.find("八、"):])
+    header = (source / "backup" / "ui" / "backup_texts.h").read_text(encoding="utf-8")
+    words = re.findall(r"\{(?:Origin|Holds)::\w+,\s*L\"([-a-z]+)\"\}", header)
+    unexplained = [word for word in words
+                   if not re.search(r"(?:：|，)%s [^\x00-\x7f]" % re.escape(word), cafe)]
+    check(len(words) >= 11 and not unexplained,
+          f"part 八 says what each of the {len(words)} words of /list means: not {unexplained}")
     # Part 六 has an entry for every outcome a player can meet (all but
     # the usage of a wrong switch): a quote of its text, whole sentences,
     # that fits no other outcome, and what to do after it.
-    troubles = text[text.find("六、"):text.find("七、")]
-    entries = re.sub(r"\r\n {5}(?! )", "", troubles).split("\r\n")
     outcomes = outcome_texts(source)
     check(all(outcomes.values()), "every result has its text: not %s"
           % [name for name, said in outcomes.items() if not said])
