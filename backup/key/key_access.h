@@ -23,16 +23,18 @@ struct TreeRead {
 // it. The key counts as absent only when the registry answers
 // ERROR_FILE_NOT_FOUND for it or for a key above it; any other failure,
 // access denied among them, is an error, never "no settings". A read counts
-// only when every key's counts and last-write time are the same after it as
-// before (a game that writes meanwhile shifts the enumeration's indices);
-// otherwise it is read again, a bounded number of times (ERROR_CANTREAD).
-// Names with a NUL in them, names that collide and trees over the limits of
-// tree_limits.h are refused.
+// only when every key's counts and last-write time are the same after the
+// whole tree was read as when its own reading began, and no key was last
+// written in the tick of the clock its reading began in (a game that writes
+// meanwhile shifts the enumeration's indices); otherwise the whole tree is
+// read again, a bounded number of times (then ERROR_CANTREAD). Names with a
+// NUL in them, and trees check_tree refuses, are refused: error
+// ERROR_INVALID_DATA, `refusal` and `refused_at` set, no tree.
 TreeRead read_tree(const wchar_t* path);
 
 // The latest last-write time of the key at `path` and every key below it
 // (`present` false and success where the key is not there): what read_tree
-// puts in newest_write, without reading any value.
+// puts in newest_write, without reading any value, as consistently.
 DWORD newest_write(const wchar_t* path, FILETIME& newest, bool& present);
 
 // Creates every key of `tree` and sets every value: adds and replaces,

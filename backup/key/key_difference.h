@@ -30,10 +30,13 @@ struct RemoveValue {
 struct Difference {
     HeapVector<HeapText> create_keys; // keys of the target the key lacks, parents first
     HeapVector<SetValue> set;         // values of the target that are missing or differ
-    HeapVector<RemoveValue> remove;   // full only: values the target lacks
+    HeapVector<RemoveValue> remove;   // full only: values the target lacks, in keys it has
     HeapVector<HeapText> remove_keys; // full only: keys the target lacks, each after its subkeys
                                       // (the game's key itself last, where the target is absent)
-    bool opt_changes = false;         // the value opt under the game's Settings key changes
+    // The key bindings change: the REG_BINARY value opt of the game's
+    // Settings key is not the same after the restore as before (an import
+    // leaves one the target lacks as it is).
+    bool opt_changes = false;
     bool empty() const {
         return create_keys.empty() && set.empty() && remove.empty() && remove_keys.empty();
     }
@@ -47,13 +50,16 @@ Difference difference(const TreeRead& current, const RegistryTree& target, bool 
 
 struct Applied {
     DWORD error = ERROR_SUCCESS; // the first failure
-    HeapText key;                // the key it was about
+    // The key it was about; for ERROR_CHILD_MUST_BE_VOLATILE the volatile
+    // key that a lasting one cannot be made below.
+    HeapText key;
 };
 
 // Applies the difference in order: keys created, values set, values
 // removed, keys removed. `keep_going` false stops at the first failure (the
 // change); true goes on through every step after one fails (the way back,
 // which must bring back as much as it can) and reports the first failure.
+// A value or key to remove that is already gone counts as removed.
 Applied apply(const Difference& difference, bool keep_going);
 
 // The key as `read` found it is what `target` asks for: exactly the target
