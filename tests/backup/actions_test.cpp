@@ -309,8 +309,9 @@ TEST_F(ActionsTest, AFullRestoreLosesNothingWhereverThePowerGoes) {
         testing::PowerCut cut(at);
         const Outcome result = restore(history(), nullptr, true, {});
         cut.restore();
+        // The registry takes one value at a time: a cut in the middle of the
+        // change leaves the key between the two, which the journal tells.
         const KeyState after = key_now();
-        EXPECT_TRUE(after == before || after == target);
         if (after != before) {
             EXPECT_TRUE(kept(before));
         }
@@ -322,6 +323,7 @@ TEST_F(ActionsTest, AFullRestoreLosesNothingWhereverThePowerGoes) {
         const Pending pending = find_pending(history());
         switch (pending.kind) {
         case PendingKind::None:
+            EXPECT_TRUE(after == before || after == target);
             break;
         case PendingKind::Done:
             EXPECT_EQ(after, target);
@@ -336,8 +338,15 @@ TEST_F(ActionsTest, AFullRestoreLosesNothingWhereverThePowerGoes) {
             clear_pending(history(), pending);
             break;
         case PendingKind::Undecided:
+            EXPECT_NE(after, before);
+            EXPECT_NE(after, target);
+            EXPECT_EQ(back_up(history()).result, Result::Unfinished);
+            EXPECT_EQ(settle_pending(history(), pending, Answer::PutBefore).result,
+                      Result::PutBack);
+            EXPECT_EQ(key_now(), before);
+            break;
         case PendingKind::EarlierUnfinished:
-            ADD_FAILURE() << "the key is the target or the state before, never undecided";
+            ADD_FAILURE() << "no earlier release's file here";
             break;
         }
         EXPECT_FALSE(journal_there());
@@ -358,27 +367,21 @@ TEST_F(ActionsTest, AFullRestoreLosesNothingWhereverThePowerGoes) {
 TEST_F(ActionsTest, AnUndecidedRestoreIsSettledByTheAnswer) {
     for (Answer answer : {Answer::PutBefore, Answer::Finish, Answer::KeepCurrent}) {
         SCOPED_TRACE(static_cast<int>(answer));
-        fresh();
-        set_player(opt(1, 5));
-        const KeyState target = key_now();
-        ASSERT_EQ(back_up(history()).result, Result::BackupMade);
-        import_high_spec();
-        const KeyState before = key_now();
-        // Cut at each call until the key is left between the two.
-        KeyState middle;
+        // The first call at which the power leaves the key between the two.
+        KeyState target, before, middle;
         for (int at = 1;; ++at) {
+            fresh();
+            set_player(opt(1, 5));
+            target = key_now();
+            ASSERT_EQ(back_up(history()).result, Result::BackupMade);
+            import_high_spec();
+            before = key_now();
             testing::PowerCut cut(at);
             restore(history(), nullptr, true, {});
             cut.restore();
             middle = key_now();
             if (middle != before && middle != target) break;
             ASSERT_TRUE(cut.struck()) << "no call leaves the key between the two";
-            // Back to the start for the next try.
-            const Pending pending = find_pending(history());
-            if (pending.kind != PendingKind::None) clear_pending(history(), pending);
-            RegDeleteTreeW(HKEY_CURRENT_USER, kGame);
-            set_player(opt(1, 5));
-            import_high_spec();
         }
         const Pending pending = find_pending(history());
         ASSERT_EQ(pending.kind, PendingKind::Undecided);
@@ -393,6 +396,7 @@ TEST_F(ActionsTest, AnUndecidedRestoreIsSettledByTheAnswer) {
         EXPECT_TRUE(kept(middle));
         EXPECT_TRUE(kept(before));
         EXPECT_EQ(find_pending(history()).kind, PendingKind::None);
+        EXPECT_FALSE(journal_there());
     }
 }
 
