@@ -402,6 +402,54 @@ TEST_F(ActionsTest, ASetThatWritesOtherBytesIsCaughtAndPutBack) {
     EXPECT_FALSE(journal_there());
 }
 
+// A key whose rights deny DELETE stops a full restore at its last step, and
+// the first write of the way back fails too: the way back still makes every
+// other step, and says that it could not make them all.
+class DeniedDeleteAndOneWrite final : public vorlane::testing::PassingRegistry {
+  public:
+    LSTATUS refuse_registry(vorlane::testing::Call call) override {
+        if (call == vorlane::testing::Call::DeleteKey) return ERROR_ACCESS_DENIED;
+        if (call == vorlane::testing::Call::SetValue && ++sets_ == failing_set_)
+            return ERROR_REGISTRY_IO_FAILED;
+        return ERROR_SUCCESS;
+    }
+    int failing_set_ = 0;
+
+  private:
+    int sets_ = 0;
+};
+
+TEST_F(ActionsTest, TheWayBackGoesOnPastAStepThatFails) {
+    fresh();
+    set_player(opt(1, 5));
+    ASSERT_EQ(back_up(history()).result, Result::BackupMade);
+    import_high_spec();
+    set(std::wstring(kGame) + L"\\Added", L"x", REG_DWORD, dword(5));
+    const KeyState before = key_now();
+    // The change sets opt and ScreenWidth, removes PresetOnly and fails to
+    // remove Added; the way back sets the three again, the first one failing.
+    Outcome result;
+    {
+        DeniedDeleteAndOneWrite denied;
+        denied.failing_set_ = 3;
+        result = restore(history(), nullptr, true, {});
+    }
+    EXPECT_EQ(result.result, Result::PutBackFailed);
+    EXPECT_EQ(result.step, Step::ChangeKey);
+    EXPECT_TRUE(kept(before));
+    EXPECT_TRUE(journal_there());
+    int differing = 0;
+    KeyState now = key_now();
+    for (const auto& [path, values] : before)
+        for (const auto& [name, value] : values)
+            differing += now[path][name] != value;
+    EXPECT_EQ(differing, 1);
+    const Pending pending = find_pending(history());
+    ASSERT_EQ(pending.kind, PendingKind::Undecided);
+    EXPECT_EQ(settle_pending(history(), pending, Answer::PutBefore).result, Result::PutBack);
+    EXPECT_EQ(key_now(), before);
+}
+
 // The game writes its key while the player reads the question: the restore
 // stops before it changes anything, and says the game may be running.
 TEST_F(ActionsTest, AKeyWrittenAfterTheQuestionStopsTheRestore) {
