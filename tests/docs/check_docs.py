@@ -122,6 +122,31 @@ def environment_names(root, files):
     return found
 
 
+def dist_table_problems(root):
+    """releasing.md's table of dist/ names the files of scripts/dist/archive.py's
+    FILES and its zip, in that order, each once."""
+    sys.path.insert(0, str(root / "scripts" / "dist"))
+    import archive
+    release_files = [*archive.FILES, archive.ZIP]
+    doc = "docs/releasing.md"
+    lines = (root / doc).read_text(encoding="utf-8").splitlines()
+    named, number = [], 0
+    for index, line in enumerate(lines):
+        if re.match(r"^\|\s*File\s*\|", line):
+            number = index + 1
+            for row in lines[index + 2:]:
+                if not row.startswith("|"):
+                    break
+                named += re.findall(r"`([^`]+)`", row.split("|")[1])
+            break
+    if not number:
+        return [f"{doc}: no table of dist/'s files (a | File | header)"]
+    if named != release_files:
+        return [f"{doc}:{number}: the table of dist/ names {', '.join(named)};"
+                f" scripts/dist/archive.py lists {', '.join(release_files)}"]
+    return []
+
+
 def main():
     root = Path(sys.argv[1]).resolve()
     files = tracked_files(root)
@@ -202,6 +227,7 @@ def main():
         for number, line in blocks:
             for word in re.findall(r"(?:^|\s)((?:scripts|tests)/[\w./\-]+)", line):
                 check_path(doc, number, word, "the command")
+    problems += dist_table_problems(root)
     for problem in problems:
         print(f"FAIL {problem}")
     print(f"{'FAIL' if problems else 'ok  '} {len(documents)} documents:"
