@@ -30,6 +30,7 @@ import os
 import re
 import subprocess
 import sys
+import tempfile
 from pathlib import Path
 
 SOURCE_SUFFIXES = (".py", ".sh", ".cpp", ".h", ".cmake", ".rc", ".dfa")
@@ -232,6 +233,93 @@ def platform_row_problems(root, files):
             and not ({h, Path(h).name} & spans)]
 
 
+def decided_numbers_problems(root, documents, code):
+    """A number written after a name as code, `NAME` (N), is the one the file
+    that decides it holds: ${NAME:-N} in a script, NAME = N in code."""
+    problems = []
+    for doc in documents:
+        lines, _ = strip_code_blocks((root / doc).read_text(encoding="utf-8"))
+        for number, line in enumerate(lines, 1):
+            for name, written in re.findall(r"`([A-Za-z_]\w*)`\s+\((\d[\d,]*)", line):
+                value = int(written.replace(",", ""))
+                decided = re.findall(r"\$\{" + name + r":-(\d+)\}", code)
+                decided += re.findall(r"(?<![\w])" + name + r"\s*=\s*(\d+)\b", code)
+                if not decided:
+                    problems.append(f"{doc}:{number}: {name} ({written}): no file decides {name}")
+                elif any(int(d) != value for d in decided):
+                    problems.append(f"{doc}:{number}: {name} ({written}): the tree sets it to"
+                                    f" {', '.join(sorted(set(decided)))}")
+    return problems
+
+
+def layout(line):
+    """A line of the bench's output as its layout: every number N, blanks
+    one, and what names the machine and the build measured left out."""
+    line = re.sub(r"^(Vorlane against its floor) \(.*\)$", r"\1 (MACHINE)", line)
+    line = re.sub(r"^(size: stripped 32-bit exes; everything else:) .*$", r"\1 BUILD", line)
+    return re.sub(r"\s+", " ", re.sub(r"\d+(?:\.\d+)?", "N", line)).strip()
+
+
+def bench_example_problems(root):
+    """performance.md's example of what scripts/bench prints has the layout
+    that scripts/lib/bench_report.py prints, with the lines of bench_parse in
+    the form bench/parse.cpp prints them: the same lines, tables, columns and
+    bench: keys, in the same order."""
+    doc = "docs/performance.md"
+    text = (root / doc).read_text(encoding="utf-8").splitlines()
+    # The first code block whose paragraph before it says it is an example.
+    start = end = None
+    fences = [i for i, l in enumerate(text) if l.lstrip().startswith("```")]
+    for opening, closing in zip(fences[::2], fences[1::2]):
+        last = opening
+        while last > 0 and not text[last - 1].strip():
+            last -= 1
+        before = last
+        while before > 0 and text[before - 1].strip():
+            before -= 1
+        if re.search(r"\bexample\b", " ".join(text[before:last]), re.I):
+            start, end = opening, closing
+            break
+    if start is None:
+        return [f"{doc}: no example of scripts/bench's output (a code block after a paragraph"
+                " that says it is an example)"]
+    example = text[start + 1:end]
+    if example and example[0].startswith("$ "):
+        example = example[1:]
+    # The form of bench_parse's lines, from its printf.
+    source = (root / "bench" / "parse.cpp").read_text(encoding="utf-8")
+    match = re.search(r'printf\(((?:\s*"[^"]*")+)', source)
+    form = "".join(re.findall(r'"([^"]*)"', match.group(1))).replace("\\n", "")
+    parse = "".join(re.sub(r"%[-.\d]*[a-z]+", "1", form.replace("%s", figure, 1)) + "\n"
+                    for figure in ("parse", "same_tree", "parse", "same_tree"))
+    results = ("start exe=vorlane.exe runs=20 median_ms=1.0 min_ms=1.0 max_ms=1.0 peak_ws_kb=1\n"
+               "start exe=floor_window.exe runs=20 median_ms=1.0 min_ms=1.0 max_ms=1.0 peak_ws_kb=1\n"
+               "start exe=vorlane-backup.exe runs=20 median_ms=1.0 min_ms=1.0 max_ms=1.0 peak_ws_kb=1\n"
+               "idle exe=vorlane.exe copies=3 seconds=10 median_cpu_ms=1 max_cpu_ms=1 peak_ws_kb=1\n"
+               "idle exe=floor_window.exe copies=3 seconds=10 median_cpu_ms=1 max_cpu_ms=1 peak_ws_kb=1\n"
+               "paint window=vorlane repaints=1 rounds=1 median_us=1.0 min_us=1.0 max_us=1.0 objects_per_repaint=1\n"
+               "paint window=floor repaints=1 rounds=1 median_us=1.0 min_us=1.0 max_us=1.0 objects_per_repaint=0\n"
+               "install installs=1 median_us=1.0 min_us=1.0 max_us=1.0 files_exact=1\n")
+    with tempfile.TemporaryDirectory() as scratch:
+        (Path(scratch) / "results").write_text(results)
+        (Path(scratch) / "parse").write_text(parse)
+        printed = subprocess.run(
+            [sys.executable, str(root / "scripts" / "lib" / "bench_report.py"), f"{scratch}/results",
+             "1024", "1024", "a build", "a machine", "1024", f"{scratch}/parse"],
+            capture_output=True, text=True)
+    if printed.returncode != 0:
+        return [f"scripts/lib/bench_report.py failed: {printed.stderr.strip()}"]
+    wanted = [layout(l) for l in printed.stdout.splitlines()]
+    got = [layout(l) for l in example]
+    for index, (w, g) in enumerate(zip(wanted, got)):
+        if w != g:
+            return [f"{doc}:{start + 2 + index}: the example's line is laid out as {g!r};"
+                    f" scripts/bench prints {w!r}"]
+    if len(wanted) != len(got):
+        return [f"{doc}:{start + 2}: the example has {len(got)} lines; scripts/bench prints {len(wanted)}"]
+    return []
+
+
 def dist_table_problems(root):
     """releasing.md's table of dist/ names the files of scripts/dist/archive.py's
     FILES and its zip, in that order, each once."""
@@ -366,6 +454,8 @@ def main():
             for flag in re.findall(FLAG, line):
                 check_word(doc, number, flag, "the flag")
     problems += dist_table_problems(root)
+    problems += decided_numbers_problems(root, documents, code)
+    problems += bench_example_problems(root)
     problems += coverage_problems(root, files)
     problems += platform_row_problems(root, files)
     for problem in problems:
