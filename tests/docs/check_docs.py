@@ -40,7 +40,7 @@ SOURCE_SUFFIXES = (".py", ".sh", ".cpp", ".h", ".cmake", ".rc", ".dfa")
 BUILD_OUTPUTS = [
     "build", "build/vorlane.exe", "build/vorlane-backup.exe", "build/test.running",
     "build/wine", "build/wine/run-*", "build-release", "build-tests-win32", "build-tests-win64",
-    "build-tests-win*/tests/e2e/e2e32-wine", "build-tests-win*/tests/e2e/backup-shots",
+    "build-tests-win*/tests/e2e/e2e32-*", "build-tests-win*/tests/e2e/backup-shots",
     "dist", ".deps", ".deps/libpng", ".deps/download", ".deps/apt-*", ".deps/vm32",
 ]
 # A name written as code: an identifier, maybe with :: or . parts
@@ -439,7 +439,6 @@ def main():
             # Test names: "the `X` test(s)/case(s)", "test `X`", and -R/-E's patterns.
             named = re.findall(r"`([\w.*^]+)`\s+(?:tests?|cases?|suites?)\b", line)
             named += re.findall(r"\b(?:test|tests|case)\s+`([\w.*^]+)`", line)
-            named += re.findall(r"(?:^|\s)-[RE]\s+'?([\w.*^]+)'?", line)
             # and the test programs, named as such.
             named += re.findall(r"`(\w+_tests)`", line)
             for name in named:
@@ -448,6 +447,13 @@ def main():
                 checked["tests"] += 1
                 if not test_known(name):
                     problems.append(f"{doc}:{number}: no test is named {name}")
+            # ctest's -R and -E take a regular expression: some test matches it.
+            for pattern in re.findall(r"(?:^|\s)-[RE]\s+'?([\w.*^$|]+)'?", line):
+                if pattern in ("REGEX", "X") or pattern.isupper():
+                    continue
+                checked["tests"] += 1
+                if not any(re.search(pattern, t) for t in tests):
+                    problems.append(f"{doc}:{number}: no test matches -R {pattern}")
         for number, line in blocks:
             for word in re.findall(r"(?:^|\s)((?:scripts|tests)/[\w./\-]+)", line):
                 check_path(doc, number, word, "the command")
