@@ -1,4 +1,5 @@
 #include "backup/history/retry.h"
+#include "backup/ui/backup_texts.h"
 #include "backup/ui/backup_window.h"
 #include "backup/ui/history_lines.h"
 #include "backup/ui/outcome_text.h"
@@ -210,17 +211,19 @@ TEST(HistoryLines, ThePendingTextNamesBothSnapshotsOrTheirPaths) {
 
 // A Chinese system's fonts and code page show the texts whole.
 TEST(HistoryLines, EveryWindowTextHasAGbkForm) {
-    const wchar_t* texts[] = {kWindowTitle,       kWindowPurpose,       kWindowKeyLabel,
+    const wchar_t* texts[] = {kBackupWindowTitle, kWindowPurpose,       kWindowKeyLabel,
                               kWindowFolderLabel, kListLabel,           kListEmptyLabel,
-                              kWindowNote,        kLineSeparator,       kHoldsPreset,
-                              kHoldsAmbiguous,    kNotBackupForeign,    kRegeditInexact,
+                              kWindowNote,        kLineSeparator,       kReasonForeign,
+                              kReasonLocked,      kReasonUnreadable,    kNotExactMark,
                               kQuestionRestore,   kQuestionFullRestore, kQuestionAmbiguousEmpty,
                               kChangeKeyRemoved,  kQuestionEnd,         kPendingUndecided,
-                              kPendingEarlier,    kPendingEnd,          kPendingPutBack,
-                              kPendingFinish,     kPendingKeep,         kPendingLater};
+                              kPendingEarlier,    kPendingEnd,          kPutBackButton,
+                              kFinishButton,      kKeepCurrentButton,   kLaterButton};
     for (const wchar_t* text : texts)
         EXPECT_FALSE(testing::gbk(text).empty()) << ::testing::PrintToString(text);
     for (const OriginText& entry : kOriginTexts)
+        EXPECT_FALSE(testing::gbk(entry.text).empty());
+    for (const HoldsText& entry : kHoldsTexts)
         EXPECT_FALSE(testing::gbk(entry.text).empty());
 }
 
@@ -928,9 +931,9 @@ PendingChoice run_dialog(DialogSeen& seen, bool can_finish) {
 
 TEST(PendingDialog, OffersItsChoicesWholeWithLaterTheDefault) {
     const std::pair<int, PendingChoice> buttons[] = {
-        {kPutBackButton, PendingChoice::PutBefore},
-        {kFinishButton, PendingChoice::Finish},
-        {kKeepButton, PendingChoice::KeepCurrent},
+        {kPutBackId, PendingChoice::PutBefore},
+        {kFinishId, PendingChoice::Finish},
+        {kKeepId, PendingChoice::KeepCurrent},
         {IDCANCEL, PendingChoice::Later},
     };
     for (const auto& [id, choice] : buttons) {
