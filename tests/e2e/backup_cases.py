@@ -71,11 +71,18 @@ LIST_LINE = re.compile(r"(\S+) (\d{4}-\d\d-\d\d \d\d:\d\d:\d\d|---------- --:--:
 # The command line's exit codes.
 DONE, FAILED, USAGE, DECIDE, BUSY = 0, 1, 2, 3, 4
 
-# The window: its title and class, the state line and the three buttons.
+# The window: its title and class, the list of the history and the three
+# buttons; the dialog of a restore left unfinished and its buttons.
 TITLE = "Vorlane 备份与恢复"
 WINDOW_CLASS = "VorlaneBackupWindow"
-STATE_LINE, BACK_UP, RESTORE, FULL_RESTORE = 103, 104, 105, 106
-IDOK, IDYES, IDNO = 1, 6, 7
+PURPOSE_LINE, HISTORY_LIST, BACK_UP, RESTORE, FULL_RESTORE = 100, 104, 105, 106, 107
+PENDING_TEXT = 200
+IDOK, IDCANCEL, IDYES, IDNO = 1, 2, 6, 7
+PUT_BACK_BUTTON, FINISH_BUTTON, KEEP_BUTTON = 201, 202, 203
+# A line of the list: when (local time), why it was made, what it holds.
+LINE_SEPARATOR = "\u3000"
+ORIGIN_WORDS = {"backup": "备份", "before-restore": "恢复之前", "before-put-back": "放回之前"}
+HOLDS_WORDS = {"own": "你自己的设置", "preset": "预设的按键（opt）"}
 
 # Texts of the outcomes, as a player reads them.
 BACKUP_MADE = "备份完成"
@@ -717,12 +724,6 @@ def migration(session):
     check_earlier_untouched(profile, left, "after /full-restore")
 
 
-def answer_earlier_unfinished(session, profile):
-    """The window's question about the earlier release's unfinished restore,
-    answered "keep the settings as they are"."""
-    raise Failure("the window's answer is not written yet")
-
-
 def key_absent(session):
     """No settings yet: /backup makes a small snapshot that says so (the
     default target); /restore then has nothing to do; once the game has
@@ -935,23 +936,50 @@ def start_window(session):
     return app
 
 
-def state_text(main):
-    """What the window's state line says."""
-    return next(c["text"] for c in main["controls"] if c["id"] == STATE_LINE)
+def history_list(main):
+    """The list of the history as the probe reads it: its lines and the
+    selected line's index (-1: none)."""
+    found = [c for c in main["controls"] if c["id"] == HISTORY_LIST]
+    check(len(found) == 1 and "items" in found[0], "the window has no list of the history")
+    return found[0]["items"], found[0]["selection"]
 
 
-def state_line(session, app, want):
-    """Waits for the state line to say `want` (a text or a pattern)."""
+def line_for(name, origin, holds):
+    """The start of the list's line for a snapshot of the history: its
+    local time (as the name gives it), why it was made, what it holds."""
+    m = SNAPSHOT.fullmatch(name)
+    check(m, f"{name} is not a snapshot's name")
+    _, year, month, day, hour, minute, _ = m.groups()
+    when = f"{year}年{int(month)}月{int(day)}日 {hour}:{minute}"
+    return LINE_SEPARATOR.join((when, ORIGIN_WORDS[origin], HOLDS_WORDS[holds]))
+
+
+def check_lines(main, want, selected):
+    """The list shows the snapshots `want` (each (name, origin, holds),
+    oldest first) newest first, with the line of `selected` selected."""
+    items, selection = history_list(main)
+    lines = [line_for(*w) for w in reversed(want)]
+    check(len(items) == len(lines) and all(i.startswith(l) for i, l in zip(items, lines)),
+          f"the list shows {items}, expected lines beginning {lines}")
+    at = [w[0] for w in reversed(want)].index(selected)
+    check(selection == at, f"line {selection} of the list is selected, expected {at}: {items}")
+
+
+def wait_lines(session, app, want, selected):
     last = [None]
 
-    def says():
+    def shows():
         main, _ = window_state(session, app)
-        last[0] = state_text(main)
-        return (last[0] == want if isinstance(want, str) else want.fullmatch(last[0]))
+        try:
+            check_lines(main, want, selected)
+            return main
+        except Failure as error:
+            last[0] = error
+            return None
     try:
-        poll(f"the state line to say {want}", says)
+        return poll("the list of the history", shows)
     except Failure as error:
-        raise Failure(f"{error}; it says {last[0]!r}") from None
+        raise Failure(f"{error}: {last[0]}") from None
 
 
 def shot(session, name, *windows):
@@ -976,6 +1004,7 @@ def click_button(session, app, control_id):
     main = poll("the window enabled", lambda: (lambda w: w["enabled"] and w)(
         window_state(session, app)[0]))
     button = next(c for c in main["controls"] if c["id"] == control_id)
+    check(button["enabled"], f"button {control_id} is disabled")
     session.click(e2e.centre(button["rect"]))
 
 
@@ -993,75 +1022,110 @@ def outcome_box(session, app, *texts):
     return box, main
 
 
-def question_box(session, app):
+def question_box(session, app, *texts):
+    """The question: Yes and No, whose text holds each of `texts`."""
     box, main = install.wait_box(session, app, "the question")
     text = install.control(box, install.BOX_TEXT)["text"]
     buttons = sorted(c["id"] for c in box["controls"] if c["class"].lower() == "button")
     check(buttons == [IDYES, IDNO], f"the question has the buttons {buttons}: {text!r}")
-    check(GAME in text, f"the question does not name {GAME}: {text!r}")
+    for part in texts:
+        check(part in text, f"the question says {text!r}, without {part!r}")
     return box, main
 
 
-def window_case(session):
-    """The window: no backup at first, and while it is open /backup answers
-    busy and writes nothing. 备份 makes the backup (an outcome box, the file,
-    the state line); 完全恢复 asks Yes/No with No the default: Enter changes
-    nothing; Yes makes the key the backup again. Alt+F4 closes with 0."""
-    profile = prepare(session)
-    set_player(session)
-    own = player_and_other()
-    app = start_window(session)
-    state_line(session, app, STATE_NONE)
-    main, _ = window_state(session, app)
-    shot(session, "no-backup", main)
-
-    expect(session, "/backup", BUSY, BUSY_TEXT)
-    check(not profile.files(), f"/backup while the window is open wrote {profile.listing()}")
-
-    click_button(session, app, BACK_UP)
-    box, main = outcome_box(session, app, BACKUP_MADE)
-    # The window behind the box (modal: nothing redraws it meanwhile) already
-    # says what the box says.
-    check(STATE_SAVED.fullmatch(state_text(main)),
-          f"behind the box that says the backup is made, the window says {state_text(main)!r}")
-    shot(session, "backup-made-box", main, box)
-    install.dismiss(session, app, box, "OK")
-    check_backup_file(profile, game_part(own), "key-present")
-    state_line(session, app, STATE_SAVED)
-    main, _ = window_state(session, app)
-    shot(session, "backup-made", main)
-    first = profile.backup.read_bytes()
-
-    import_preset(session, install.HIGH_SPEC)
-    with_high = with_preset(own, install.HIGH_SPEC)
-    check_state("after the preset", with_high, export(session))
-    click_button(session, app, FULL_RESTORE)
-    box, main = question_box(session, app)
-    shot(session, "full-restore-question", main, box)
-    install.dismiss(session, app, box, "Enter")
-    box, _ = outcome_box(session, app, CANCELLED)
-    install.dismiss(session, app, box, "OK")
-    check_state("after No", with_high, export(session))
-    check(set(profile.files()) == {BACKUP}, f"after No: {profile.listing()}")
-
-    click_button(session, app, FULL_RESTORE)
-    box, _ = question_box(session, app)
-    session.click(e2e.centre(install.control(box, IDYES)["rect"]))
-    box, main = outcome_box(session, app, FULLY_RESTORED)
-    shot(session, "fully-restored-box", main, box)
-    install.dismiss(session, app, box, "OK")
-    check_state("after Yes", own, export(session))
-    check(profile.backup.read_bytes() == first, f"{BACKUP} changed")
-    check_saved(profile, [game_part(with_high)])
-
-    main, _ = window_state(session, app)
-    check(main["enabled"], "the window is still disabled")
-    session.click(e2e.centre(next(c for c in main["controls"] if c["id"] == STATE_LINE)["rect"]))
+def close_window(session, app):
+    """Alt+F4 on the window, which closes with exit code 0. After a box no
+    window is active: a click on the window's own line makes it so."""
+    main = poll("the window enabled", lambda: (lambda w: w["enabled"] and w)(
+        window_state(session, app)[0]))
+    session.click(e2e.centre(next(c for c in main["controls"] if c["id"] == PURPOSE_LINE)["rect"]))
     poll("the window in the foreground", lambda: window_state(session, app)[0]["foreground"])
     session.xdotool("windowfocus", "--sync", main["xid"])
     session.xdotool("key", "alt+F4")
     code = app.wait_exit()
     check(code == 0, f"the window closed with exit code {code}")
+
+
+def answer_earlier_unfinished(session, profile):
+    """The window's dialog about the earlier release's unfinished restore,
+    answered 保留现在的设置; its outcome box closed; the window closed."""
+    app = start_window(session)
+    dialog, main = install.wait_box(session, app, "the dialog of the unfinished restore")
+    buttons = sorted(c["id"] for c in dialog["controls"] if c["class"].lower() == "button")
+    # An earlier release's restore cannot be finished: its target is unknown.
+    check(buttons == sorted([PUT_BACK_BUTTON, KEEP_BUTTON, IDCANCEL]),
+          f"the dialog has the buttons {buttons}")
+    text = install.control(dialog, PENDING_TEXT)["text"]
+    check(UNFINISHED_FILE in text, f"the dialog does not name {UNFINISHED_FILE}: {text!r}")
+    shot(session, "earlier-unfinished", main, dialog)
+    session.click(e2e.centre(install.control(dialog, KEEP_BUTTON)["rect"]))
+    box, _ = outcome_box(session, app, "游戏的设置保持现在的样子")
+    install.dismiss(session, app, box, "OK")
+    close_window(session, app)
+
+
+def window_case(session):
+    """The window over a history of two snapshots: newest first, the
+    default (the older, holding the player's own settings) selected; while
+    it is open /backup answers busy and writes nothing. 备份 adds a line;
+    完全恢复 asks Yes/No with No the default: Enter changes nothing; Yes
+    makes the key the selected snapshot again, and the list shows the
+    snapshot of the key before it. Alt+F4 closes with 0."""
+    profile = prepare(session)
+    history = History(profile)
+    set_player(session)
+    own = player_and_other()
+    expect(session, "/backup", DONE, BACKUP_MADE)
+    history.add(MADE_BY_BACKUP, game_part(own))
+    import_preset(session, install.HIGH_SPEC)
+    with_high = with_preset(own, install.HIGH_SPEC)
+    expect(session, "/backup", DONE, BACKUP_MADE)
+    history.add(MADE_BY_BACKUP, game_part(with_high))
+    first, second = history.check("before the window")
+    lines = [(first, "backup", "own"), (second, "backup", "preset")]
+
+    app = start_window(session)
+    main = wait_lines(session, app, lines, first)
+    shot(session, "history", main)
+    expect(session, "/backup", BUSY, BUSY_TEXT)
+    history.check("after /backup while the window is open")
+
+    import_preset(session, install.DEFAULT)
+    with_both = with_preset(with_high, install.DEFAULT)
+    click_button(session, app, BACK_UP)
+    box, main = outcome_box(session, app, BACKUP_MADE)
+    history.add(MADE_BY_BACKUP, game_part(with_both))
+    names = history.check("after 备份")
+    lines.append((names[2], "backup", "preset"))
+    # The list behind the box (modal: nothing redraws it meanwhile) already
+    # shows what the box says; the selection stays.
+    check_lines(main, lines, first)
+    shot(session, "backup-made-box", main, box)
+    install.dismiss(session, app, box, "OK")
+
+    click_button(session, app, FULL_RESTORE)
+    box, main = question_box(session, app, "完全一样吗")
+    shot(session, "full-restore-question", main, box)
+    install.dismiss(session, app, box, "Enter")
+    box, _ = outcome_box(session, app, CANCELLED)
+    install.dismiss(session, app, box, "OK")
+    check_state("after No", with_both, export(session))
+    history.check("after No")
+
+    click_button(session, app, FULL_RESTORE)
+    box, _ = question_box(session, app, "完全一样吗")
+    session.click(e2e.centre(install.control(box, IDYES)["rect"]))
+    box, main = outcome_box(session, app, FULLY_RESTORED)
+    history.add(BEFORE_RESTORE, game_part(with_both))
+    names = history.check("after Yes")
+    lines.append((names[3], "before-restore", "preset"))
+    check_lines(main, lines, first)
+    shot(session, "fully-restored-box", main, box)
+    install.dismiss(session, app, box, "OK")
+    check_state("after Yes", own, export(session))
+    main = wait_lines(session, app, lines, first)
+    shot(session, "fully-restored", main)
+    close_window(session, app)
 
 
 CASES = [
