@@ -75,7 +75,7 @@ DONE, FAILED, USAGE, DECIDE, BUSY = 0, 1, 2, 3, 4
 # buttons; the dialog of a restore left unfinished and its buttons.
 TITLE = "Vorlane 备份与恢复"
 WINDOW_CLASS = "VorlaneBackupWindow"
-PURPOSE_LINE, HISTORY_LIST, BACK_UP, RESTORE, FULL_RESTORE = 100, 104, 105, 106, 107
+PURPOSE_LINE, HISTORY_LIST, BACK_UP, RESTORE, FULL_RESTORE = 100, 103, 104, 105, 106
 PENDING_TEXT = 200
 IDOK, IDCANCEL, IDYES, IDNO = 1, 2, 6, 7
 PUT_BACK_BUTTON, FINISH_BUTTON, KEEP_BUTTON = 201, 202, 203
@@ -83,6 +83,9 @@ PUT_BACK_BUTTON, FINISH_BUTTON, KEEP_BUTTON = 201, 202, 203
 LINE_SEPARATOR = "\u3000"
 ORIGIN_WORDS = {"backup": "备份", "before-restore": "恢复之前", "before-put-back": "放回之前"}
 HOLDS_WORDS = {"own": "你自己的设置", "preset": "预设的按键（opt）"}
+FULL_RESTORE_QUESTION = "让游戏的设置变得和选中的这一份完全一样吗？"
+OPT_CHANGES = "按键设置（opt）会改变。"
+KEPT_AS_IT_IS = "游戏的设置保持现在的样子"
 
 # Texts of the outcomes, as a player reads them.
 BACKUP_MADE = "备份完成"
@@ -152,16 +155,44 @@ ANOTHER_GAME = {
 }
 
 
-def reg_script(tree, notes=()):
+# The registry editor's hex layout, which earlier releases wrote too: a line
+# that has reached this many characters after a byte's comma goes on, after
+# a backslash, on the next line after two blanks.
+HEX_WRAP_COLUMN = 77
+
+
+def wrapped(head, form):
+    """A value's line, its name part `head` and its data's .reg form (hex
+    kinds), in the registry editor's hex layout."""
+    prefix, _, data = form.partition(":")
+    out = f"{head}{prefix}:"
+    column = len(out)
+    digits = data.split(",") if data else []
+    for i, byte in enumerate(digits):
+        out += byte
+        if i + 1 == len(digits):
+            break
+        out += ","
+        column += 3
+        if column >= HEX_WRAP_COLUMN:
+            out += "\\\r\n  "
+            column = 2
+    return out
+
+
+def reg_script(tree, notes=(), wrap=False):
     """A 5.00 script of the tree; `notes`: comment lines after the version
-    line, as the program writes its note."""
+    line, as the program writes its note; `wrap`: hex data in the registry
+    editor's layout."""
     lines = [reg_file.HEADER, ""]
     if notes:
         lines += [*notes, ""]
     for key, values in tree.items():
         lines.append(f"[{key}]")
         for name, kind, data in values:
-            lines.append(("@" if name == "" else quoted(name)) + "=" + reg_data(kind, data)[0])
+            head, form = ("@" if name == "" else quoted(name)) + "=", reg_data(kind, data)[0]
+            hex_form = kind not in ("sz", "dword")
+            lines.append(wrapped(head, form) if wrap and hex_form else head + form)
         lines.append("")
     return ("\r\n".join(lines) + "\r\n").encode("utf-16")
 
@@ -434,6 +465,7 @@ class History:
         files = self.profile.history_files()
         names = sorted(n for n in files if SNAPSHOT.fullmatch(n))
         others = sorted(set(files) - set(names) - {LOCK} - set(also))
+        check(JOURNAL not in others, f"{where}: a restore's journal is left: {others}")
         check(not others, f"{where}: the history's folder also holds {others}")
         missing = sorted(set(also) - set(files))
         check(not missing, f"{where}: the history's folder lacks {missing}")
@@ -618,36 +650,34 @@ def high_spec_settings():
         data.replace(",", "")))]}
 
 
-def earlier_note(made):
-    return [f"; vorlane-backup {made} key-present"]
+def noted(tree, made):
+    """A file as the previous release wrote it: its note, then the keys, hex
+    data in the registry editor's layout."""
+    return reg_script(tree, [f"; vorlane-backup {made} key-present"], wrap=True)
 
 
 def earlier_files():
-    """(name, bytes or None for the export, the time the file's own time
-    is set to or None, /list's origin, holds and default, and the time /list
-    gives), oldest first."""
+    """Each file as (name, bytes (None: the export, made in the session),
+    the time to give the file itself (None: the time it is written), and
+    what /list says of it: the time it was made, origin, holds, default),
+    oldest first. A noted file was made when its note says."""
     return [
         ("CSO2-backup-set-aside-20261001-090000.reg", b"REGEDIT4\r\n", "2026-10-01 09:00:00",
-         "earlier-backup", "ambiguous", False),
+         "2026-10-01 09:00:00", "earlier-backup", "ambiguous", False),
         ("CSO2-backup-set-aside-20261015-090000.reg", b"REGEDIT4 \r\n", "2026-10-15 09:00:00",
-         "earlier-backup", "ambiguous", False),
-        (EXPORT_FILE, None, "2026-11-01 08:00:00", "earlier-backup", "own", False),
-        ("CSO2-backup-new-20261210-210000.reg",
-         reg_script(OWN_NEW, earlier_note("2026-12-10 21:00:00")), None,
-         "earlier-backup", "own", False),
-        (BACKUP, reg_script(PLAYER, earlier_note("2026-12-20 18:30:00")), None,
-         "earlier-backup", "own", True),
+         "2026-10-15 09:00:00", "earlier-backup", "ambiguous", False),
+        (EXPORT_FILE, None, "2026-11-01 08:00:00",
+         "2026-11-01 08:00:00", "earlier-backup", "own", False),
+        ("CSO2-backup-new-20261210-210000.reg", noted(OWN_NEW, "2026-12-10 21:00:00"), None,
+         "2026-12-10 21:00:00", "earlier-backup", "own", False),
+        (BACKUP, noted(PLAYER, "2026-12-20 18:30:00"), None,
+         "2026-12-20 18:30:00", "earlier-backup", "own", True),
         ("CSO2-before-restore-20261222-100000.reg",
-         reg_script(high_spec_settings(), earlier_note("2026-12-22 10:00:00")), None,
-         "earlier-before-restore", "preset", False),
-        (UNFINISHED_FILE, reg_script(BEFORE_UNFINISHED, earlier_note("2026-12-25 10:00:00")),
-         None, "earlier-unfinished", "own", False),
+         noted(high_spec_settings(), "2026-12-22 10:00:00"), None,
+         "2026-12-22 10:00:00", "earlier-before-restore", "preset", False),
+        (UNFINISHED_FILE, noted(BEFORE_UNFINISHED, "2026-12-25 10:00:00"), None,
+         "2026-12-25 10:00:00", "earlier-unfinished", "own", False),
     ]
-
-
-def note_time(data):
-    notes = read_reg(data, "an earlier file")[2]
-    return NOTE.fullmatch(notes[0])[1]
 
 
 def stage_earlier(session, profile):
@@ -661,15 +691,15 @@ def stage_earlier(session, profile):
     check(not notes, f"Wine's reg export wrote the comment lines {notes}")
     check_state("the export", expected(OWN_EARLIER), (keys, values))
     session.wine_again("reg", "delete", GAME, "/f")
-    for name, data, when, *_ in files:
+    for name, data, file_time, *_ in files:
         if data is not None:
             (profile.unix / name).write_bytes(data)
-        if when is not None:
-            stamp = parse_time(when).timestamp()
+        if file_time is not None:
+            stamp = parse_time(file_time).timestamp()
             os.utime(profile.unix / name, (stamp, stamp))
     import_script(session, reg_script({**HALF_IMPORTED, **ANOTHER_GAME}))
-    return [(name, origin, holds, default, when or note_time(data))
-            for name, data, when, origin, holds, default in files]
+    return [(name, origin, holds, default, made)
+            for name, _, _, made, origin, holds, default in files]
 
 
 def earlier_as_left(profile):
@@ -1059,9 +1089,13 @@ def answer_earlier_unfinished(session, profile):
     check(UNFINISHED_FILE in text, f"the dialog does not name {UNFINISHED_FILE}: {text!r}")
     shot(session, "earlier-unfinished", main, dialog)
     session.click(e2e.centre(install.control(dialog, KEEP_BUTTON)["rect"]))
-    box, _ = outcome_box(session, app, "游戏的设置保持现在的样子")
+    box, _ = outcome_box(session, app, KEPT_AS_IT_IS)
     install.dismiss(session, app, box, "OK")
     close_window(session, app)
+
+
+# What the game writes while it runs.
+PLAYED = {SETTINGS: [("volume", "sz", "0.9")]}
 
 
 def window_case(session):
@@ -1098,25 +1132,41 @@ def window_case(session):
     names = history.check("after 备份")
     lines.append((names[2], "backup", "preset"))
     # The list behind the box (modal: nothing redraws it meanwhile) already
-    # shows what the box says; the selection stays.
-    check_lines(main, lines, first)
+    # shows what the box says, the new line selected.
+    check_lines(main, lines, names[2])
     shot(session, "backup-made-box", main, box)
     install.dismiss(session, app, box, "OK")
 
+    # The game, run meanwhile, changed a value: the key now equals no
+    # snapshot.
+    import_script(session, reg_script(PLAYED), "played.reg")
+    played = expected(PLAYED)
+    played = with_both[0] | played[0], {**with_both[1], **played[1]}
+    check_state("after playing", played, export(session))
+
+    # The first snapshot chosen as a player does: the top line clicked, End.
+    main, _ = window_state(session, app)
+    listed_at = next(c for c in main["controls"] if c["id"] == HISTORY_LIST)["rect"]
+    session.click((listed_at[0] + 20, listed_at[1] + 6))
+    poll("the window in the foreground", lambda: window_state(session, app)[0]["foreground"])
+    session.xdotool("windowfocus", "--sync", main["xid"])
+    session.xdotool("key", "End")
+    wait_lines(session, app, lines, first)
+    asked = (line_for(first, "backup", "own").rsplit(LINE_SEPARATOR, 1)[0], OPT_CHANGES)
     click_button(session, app, FULL_RESTORE)
-    box, main = question_box(session, app, "完全一样吗")
+    box, main = question_box(session, app, FULL_RESTORE_QUESTION, *asked)
     shot(session, "full-restore-question", main, box)
     install.dismiss(session, app, box, "Enter")
     box, _ = outcome_box(session, app, CANCELLED)
     install.dismiss(session, app, box, "OK")
-    check_state("after No", with_both, export(session))
+    check_state("after No", played, export(session))
     history.check("after No")
 
     click_button(session, app, FULL_RESTORE)
-    box, _ = question_box(session, app, "完全一样吗")
+    box, _ = question_box(session, app, FULL_RESTORE_QUESTION, *asked)
     session.click(e2e.centre(install.control(box, IDYES)["rect"]))
     box, main = outcome_box(session, app, FULLY_RESTORED)
-    history.add(BEFORE_RESTORE, game_part(with_both))
+    history.add(BEFORE_RESTORE, game_part(played))
     names = history.check("after Yes")
     lines.append((names[3], "before-restore", "preset"))
     check_lines(main, lines, first)
