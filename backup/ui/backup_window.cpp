@@ -4,6 +4,7 @@
 #include "backup/history/retry.h"
 #include "backup/key/game_key.h"
 #include "backup/key/key_access.h"
+#include "backup/ui/backup_texts.h"
 #include "backup/ui/font_units.h"
 #include "backup/ui/history_lines.h"
 #include "backup/ui/outcome_text.h"
@@ -40,9 +41,9 @@ constexpr Slot kSlots[] = {
     {kFolderId, L"STATIC", kText | SS_EDITCONTROL, 0, L"", 7, 30, 426, 18},
     {kListLabelId, L"STATIC", kText, 0, L"", 7, 52, 426, 10},
     {kListId, L"LISTBOX", kList, WS_EX_CLIENTEDGE, L"", 7, 63, 426, 112},
-    {kBackUpId, L"BUTTON", kButton | BS_DEFPUSHBUTTON, 0, kBackUpLabel, 7, 181, 64, 14},
-    {kRestoreId, L"BUTTON", kButton, 0, kRestoreLabel, 77, 181, 64, 14},
-    {kFullRestoreId, L"BUTTON", kButton, 0, kFullRestoreLabel, 147, 181, 64, 14},
+    {kBackUpId, L"BUTTON", kButton | BS_DEFPUSHBUTTON, 0, kBackUpButton, 7, 181, 64, 14},
+    {kRestoreId, L"BUTTON", kButton, 0, kRestoreButton, 77, 181, 64, 14},
+    {kFullRestoreId, L"BUTTON", kButton, 0, kFullRestoreButton, 147, 181, 64, 14},
     {kNoteId, L"STATIC", kText, 0, kWindowNote, 7, 202, 426, 18},
 };
 constexpr int kClientWidth = 440, kClientHeight = 226;
@@ -411,7 +412,7 @@ bool register_class(HINSTANCE instance) {
 
 void tell_alone(const Outcome& outcome) {
     const HeapText text = describe(outcome);
-    MessageBoxW(nullptr, text.get(), kWindowTitle, MB_OK | MB_ICONERROR);
+    MessageBoxW(nullptr, text.get(), kBackupWindowTitle, MB_OK | MB_ICONERROR);
 }
 
 } // namespace
@@ -422,7 +423,7 @@ HeapVector<Snapshot> list_current(const History& history) {
 }
 
 int show_box(HWND owner, const wchar_t* text, UINT style) {
-    return MessageBoxW(owner, text, kWindowTitle, style);
+    return MessageBoxW(owner, text, kBackupWindowTitle, style);
 }
 
 void pause_pumping(DWORD milliseconds) {
@@ -455,9 +456,9 @@ HWND create_window(HINSTANCE instance, const History& history, const WindowCalls
     state->calls = calls;
     state->font = message_font();
     Creation creation{state, false};
-    HWND window =
-        CreateWindowExW(0, kWindowClass, kWindowTitle, kWindowStyle, CW_USEDEFAULT, CW_USEDEFAULT,
-                        CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr, instance, &creation);
+    HWND window = CreateWindowExW(0, kWindowClass, kBackupWindowTitle, kWindowStyle, CW_USEDEFAULT,
+                                  CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr,
+                                  instance, &creation);
     if (!window && !creation.adopted) {
         state->~WindowState();
         heap_release(state);

@@ -27,23 +27,23 @@ const wchar_t* origin_text(Origin origin) {
     return kOriginTexts[0].text;
 }
 
-const wchar_t* not_backup_text(const Snapshot& snapshot) {
+const wchar_t* not_backup_reason(const Snapshot& snapshot) {
     switch (snapshot.error) {
     case ERROR_SUCCESS:
         break;
     case ERROR_FILE_TOO_LARGE:
-        return kNotBackupTooLarge;
+        return kReasonTooLarge;
     case ERROR_SHARING_VIOLATION:
     case ERROR_LOCK_VIOLATION:
-        return kNotBackupLocked;
+        return kReasonLocked;
     case ERROR_DIRECTORY:
-        return kNotBackupFolder;
+        return kReasonFolder;
     default:
-        return kNotBackupUnreadable;
+        return kReasonUnreadable;
     }
-    if (snapshot.refusal == Refusal::TooLarge) return kNotBackupTooLarge;
-    if (snapshot.refusal != Refusal::None) return kNotBackupRefused;
-    return kNotBackupForeign;
+    if (snapshot.refusal == Refusal::TooLarge) return kReasonTooLarge;
+    if (snapshot.refusal != Refusal::None) return kReasonRefused;
+    return kReasonForeign;
 }
 
 void append(HeapText& text, const wchar_t* more) { text = join_texts({text.get(), more}); }
@@ -84,26 +84,19 @@ HeapText snapshot_title(const Snapshot& snapshot) {
                        origin_text(snapshot.origin)});
 }
 
-const wchar_t* holds_text(const Snapshot& snapshot) {
-    switch (snapshot.holds) {
-    case Holds::PlayersOwn:
-        return kHoldsOwn;
-    case Holds::Preset:
-        return kHoldsPreset;
-    case Holds::NoSettings:
-        return kHoldsNothing;
-    case Holds::Ambiguous:
-        return kHoldsAmbiguous;
-    case Holds::NotBackup:
-        break;
-    }
-    return not_backup_text(snapshot);
+HeapText holds_text(const Snapshot& snapshot) {
+    const wchar_t* pattern = kHoldsTexts[0].text;
+    for (const HoldsText& entry : kHoldsTexts)
+        if (entry.holds == snapshot.holds) pattern = entry.text;
+    const wchar_t* reason = snapshot.holds == Holds::NotBackup ? not_backup_reason(snapshot) : L"";
+    return fill(pattern, {{L"reason", reason}});
 }
 
 HeapText history_line(const Snapshot& snapshot) {
     const HeapText title = snapshot_title(snapshot);
-    return join_texts({title.get(), kLineSeparator, holds_text(snapshot),
-                       snapshot.regedit_exact ? nullptr : kRegeditInexact});
+    const HeapText holds = holds_text(snapshot);
+    return join_texts({title.get(), kLineSeparator, holds.get(),
+                       snapshot.regedit_exact ? nullptr : kNotExactMark});
 }
 
 HeapText question_text(Question question, const Snapshot& target, const Change& change) {

@@ -14,7 +14,7 @@ namespace vorlane::backup {
 HeapText snapshot_title(const Snapshot& snapshot);
 
 // What a snapshot holds: "你自己的设置", "不是备份：被占用", ...
-const wchar_t* holds_text(const Snapshot& snapshot);
+HeapText holds_text(const Snapshot& snapshot);
 
 // One line of the list: when, why and what it holds, and where the registry
 // editor would not bring it back exactly, that too.

@@ -1,5 +1,6 @@
 #include "backup/ui/pending_dialog.h"
 
+#include "backup/ui/backup_texts.h"
 #include "backup/ui/font_units.h"
 #include "backup/ui/window_texts.h"
 #include "platform/heap.h"
@@ -16,10 +17,10 @@ struct Choice {
     PendingChoice choice;
 };
 constexpr Choice kChoices[] = {
-    {kPutBackButton, kPendingPutBack, PendingChoice::PutBefore},
-    {kFinishButton, kPendingFinish, PendingChoice::Finish},
-    {kKeepButton, kPendingKeep, PendingChoice::KeepCurrent},
-    {IDCANCEL, kPendingLater, PendingChoice::Later},
+    {kPutBackId, kPutBackButton, PendingChoice::PutBefore},
+    {kFinishId, kFinishButton, PendingChoice::Finish},
+    {kKeepId, kKeepCurrentButton, PendingChoice::KeepCurrent},
+    {IDCANCEL, kLaterButton, PendingChoice::Later},
 };
 
 // In dialog units (font_units.h).
@@ -154,11 +155,11 @@ INT_PTR CALLBACK dialog_procedure(HWND dialog, UINT message, WPARAM wparam, LPAR
 PendingChoice ask_pending(HWND owner, const wchar_t* text, bool can_finish) {
     const UniqueFont font = message_font();
     constexpr DWORD kButton = WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON;
-    Template dialog(DS_MODALFRAME | WS_POPUP | WS_CAPTION | WS_SYSMENU, kWindowTitle,
+    Template dialog(DS_MODALFRAME | WS_POPUP | WS_CAPTION | WS_SYSMENU, kBackupWindowTitle,
                     can_finish ? 5 : 4);
     dialog.item(WS_CHILD | WS_VISIBLE | SS_LEFT | SS_NOPREFIX, kTextId, kStaticAtom, text);
     for (const Choice& choice : kChoices) {
-        if (choice.id == kFinishButton && !can_finish) continue;
+        if (choice.id == kFinishId && !can_finish) continue;
         dialog.item(choice.id == IDCANCEL ? kButton | BS_DEFPUSHBUTTON : kButton, choice.id,
                     kButtonAtom, choice.text);
     }

@@ -8,7 +8,7 @@ namespace vorlane::backup {
 enum class PendingChoice { PutBefore, Finish, KeepCurrent, Later };
 
 // The dialog's buttons; 以后再说 is IDCANCEL (Esc and the close box too).
-enum PendingButton : int { kPutBackButton = 201, kFinishButton, kKeepButton };
+enum PendingButton : int { kPutBackId = 201, kFinishId, kKeepId };
 
 // A modal dialog over `owner`, from a template made in memory (user32 alone,
 // no resource): `text`, then 放回恢复之前的设置, 完成这次恢复 (where

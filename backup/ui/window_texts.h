@@ -9,15 +9,14 @@
 
 namespace vorlane::backup {
 
-inline constexpr wchar_t kWindowTitle[] = L"Vorlane 备份与恢复";
 inline constexpr wchar_t kWindowPurpose[] = L"游戏设置的每一份备份都留在这里，随时可以选一份恢复。";
 inline constexpr wchar_t kWindowKeyLabel[] = L"游戏的设置：";
 inline constexpr wchar_t kWindowFolderLabel[] = L"备份放在：";
 inline constexpr wchar_t kListLabel[] = L"存下的设置，最新的在最上面：";
 inline constexpr wchar_t kListEmptyLabel[] = L"还没有备份。点“备份”，存下游戏现在的设置。";
-inline constexpr wchar_t kBackUpLabel[] = L"备份";
-inline constexpr wchar_t kRestoreLabel[] = L"恢复";
-inline constexpr wchar_t kFullRestoreLabel[] = L"完全恢复";
+inline constexpr wchar_t kBackUpButton[] = L"备份";
+inline constexpr wchar_t kRestoreButton[] = L"恢复";
+inline constexpr wchar_t kFullRestoreButton[] = L"完全恢复";
 inline constexpr wchar_t kWindowNote[] =
     L"恢复：写回选中那一份里的值，别的值不动。完全恢复：变得和选中那一份完全一样。"
     L"动手之前，现在的设置都会先存成新的一份，随时可以换回来。";
@@ -39,19 +38,25 @@ inline constexpr OriginText kOriginTexts[] = {
     {Origin::EarlierUnfinished, L"旧版本没有完成的恢复"},
 };
 
-inline constexpr wchar_t kHoldsOwn[] = L"你自己的设置";
-inline constexpr wchar_t kHoldsPreset[] = L"预设的按键（opt）";
-inline constexpr wchar_t kHoldsNothing[] = L"没有设置";
-inline constexpr wchar_t kHoldsAmbiguous[] = L"只有 REGEDIT4 一行";
-inline constexpr wchar_t kNotBackupTooLarge[] = L"不是备份：太大";
-inline constexpr wchar_t kNotBackupLocked[] = L"不是备份：被占用";
-inline constexpr wchar_t kNotBackupFolder[] = L"不是备份：是文件夹";
-inline constexpr wchar_t kNotBackupUnreadable[] = L"不是备份：读不出";
-inline constexpr wchar_t kNotBackupRefused[] = L"不是备份：不合规则";
-inline constexpr wchar_t kNotBackupForeign[] = L"不是备份：别的注册表键";
+struct HoldsText {
+    Holds holds;
+    const wchar_t* text;
+};
+inline constexpr HoldsText kHoldsTexts[] = {
+    {Holds::PlayersOwn, L"你自己的设置"},      {Holds::Preset, L"预设的按键（opt）"},
+    {Holds::NoSettings, L"没有设置"},          {Holds::Ambiguous, L"只有 REGEDIT4 一行"},
+    {Holds::NotBackup, L"不是备份：{reason}"},
+};
+// {reason} of a file that is no backup.
+inline constexpr wchar_t kReasonTooLarge[] = L"太大";
+inline constexpr wchar_t kReasonLocked[] = L"被占用";
+inline constexpr wchar_t kReasonFolder[] = L"是文件夹";
+inline constexpr wchar_t kReasonUnreadable[] = L"读不出";
+inline constexpr wchar_t kReasonRefused[] = L"不合规则";
+inline constexpr wchar_t kReasonForeign[] = L"别的注册表键";
 // The registry editor adds a NUL to some strings and misreads some names: a
 // double-click on the file would not bring back exactly what it holds.
-inline constexpr wchar_t kRegeditInexact[] = L"（双击导入会有出入）";
+inline constexpr wchar_t kNotExactMark[] = L"（双击导入会有出入）";
 
 // Questions: Yes or No, No by default. {key}: the game's key.
 inline constexpr wchar_t kQuestionRestore[] =
@@ -91,9 +96,9 @@ inline constexpr wchar_t kPendingEarlier[] =
 inline constexpr wchar_t kPendingEnd[] =
     L"请先关闭游戏，再选择怎么处理。不论选哪一个，游戏现在的设置都会先存成新的一份。";
 inline constexpr wchar_t kSnapshotNamed[] = L"{snapshot}（{name}）";
-inline constexpr wchar_t kPendingPutBack[] = L"放回恢复之前的设置";
-inline constexpr wchar_t kPendingFinish[] = L"完成这次恢复";
-inline constexpr wchar_t kPendingKeep[] = L"保留现在的设置";
-inline constexpr wchar_t kPendingLater[] = L"以后再说";
+inline constexpr wchar_t kPutBackButton[] = L"放回恢复之前的设置";
+inline constexpr wchar_t kFinishButton[] = L"完成这次恢复";
+inline constexpr wchar_t kKeepCurrentButton[] = L"保留现在的设置";
+inline constexpr wchar_t kLaterButton[] = L"以后再说";
 
 } // namespace vorlane::backup

@@ -2,6 +2,11 @@
 """Writes a release folder's SHA256SUMS and its zip.
 
     archive.py --dist DIR --unsigned EXE...
+    archive.py --list
+
+FILES below is the one list of the release's files (the zip's order):
+scripts/release writes and prints those that --list prints (the zip last),
+and the release tests and the docs test take it from here.
 
 SHA256SUMS (the format of sha256sum) lists the files of DIR, and each
 unsigned exe under its name with -unsigned added (vorlane-unsigned.exe,
@@ -81,10 +86,15 @@ def write_zip(dist):
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
-    parser.add_argument("--dist", required=True)
-    parser.add_argument("--unsigned", required=True, action="append",
-                        help="an exe of DIR before signing (repeatable)")
+    parser.add_argument("--list", action="store_true", help="print the release's files, one a line")
+    parser.add_argument("--dist")
+    parser.add_argument("--unsigned", action="append", help="an exe of DIR before signing (repeatable)")
     options = parser.parse_args()
+    if options.list:
+        print("\n".join([*FILES, ZIP]))
+        return 0
+    if not options.dist or not options.unsigned:
+        parser.error("--dist and --unsigned are needed")
     dist = Path(options.dist)
     # Each exe of the release, and no other file, has its unsigned twin.
     given = sorted(Path(exe).name for exe in options.unsigned)

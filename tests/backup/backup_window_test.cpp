@@ -1,4 +1,5 @@
 #include "backup/history/retry.h"
+#include "backup/ui/backup_texts.h"
 #include "backup/ui/backup_window.h"
 #include "backup/ui/history_lines.h"
 #include "backup/ui/outcome_text.h"
@@ -210,17 +211,19 @@ TEST(HistoryLines, ThePendingTextNamesBothSnapshotsOrTheirPaths) {
 
 // A Chinese system's fonts and code page show the texts whole.
 TEST(HistoryLines, EveryWindowTextHasAGbkForm) {
-    const wchar_t* texts[] = {kWindowTitle,       kWindowPurpose,       kWindowKeyLabel,
+    const wchar_t* texts[] = {kBackupWindowTitle, kWindowPurpose,       kWindowKeyLabel,
                               kWindowFolderLabel, kListLabel,           kListEmptyLabel,
-                              kWindowNote,        kLineSeparator,       kHoldsPreset,
-                              kHoldsAmbiguous,    kNotBackupForeign,    kRegeditInexact,
+                              kWindowNote,        kLineSeparator,       kReasonForeign,
+                              kReasonLocked,      kReasonUnreadable,    kNotExactMark,
                               kQuestionRestore,   kQuestionFullRestore, kQuestionAmbiguousEmpty,
                               kChangeKeyRemoved,  kQuestionEnd,         kPendingUndecided,
-                              kPendingEarlier,    kPendingEnd,          kPendingPutBack,
-                              kPendingFinish,     kPendingKeep,         kPendingLater};
+                              kPendingEarlier,    kPendingEnd,          kPutBackButton,
+                              kFinishButton,      kKeepCurrentButton,   kLaterButton};
     for (const wchar_t* text : texts)
         EXPECT_FALSE(testing::gbk(text).empty()) << ::testing::PrintToString(text);
     for (const OriginText& entry : kOriginTexts)
+        EXPECT_FALSE(testing::gbk(entry.text).empty());
+    for (const HoldsText& entry : kHoldsTexts)
         EXPECT_FALSE(testing::gbk(entry.text).empty());
 }
 
@@ -382,7 +385,7 @@ class BackupWindowTest : public ::testing::Test {
     // The window over the staged calls, its start-up check run.
     void open(const WindowCalls& calls = staged_calls()) {
         window = create_window(GetModuleHandleW(nullptr), history, calls);
-        ASSERT_NE(window, nullptr);
+        ASSERT_NE(window, nullptr) << "error " << GetLastError();
         stage.window = window;
         testing::drain_queue();
     }
@@ -465,19 +468,24 @@ TEST_F(BackupWindowTest, SelectsTheDefaultTargetAtStart) {
 TEST_F(BackupWindowTest, RestoreButtonsActOnTheLineTheKeyboardSelects) {
     stage.listing = three_snapshots();
     open();
+    // With no line selected there is nothing to restore.
     SendMessageW(item(kListId), LB_SETCURSEL, static_cast<WPARAM>(-1), 0);
     SendMessageW(window, WM_COMMAND, MAKEWPARAM(kListId, LBN_SELCHANGE),
                  reinterpret_cast<LPARAM>(item(kListId)));
     ASSERT_FALSE(enabled(kRestoreId));
+    ASSERT_FALSE(enabled(kFullRestoreId));
+    SendMessageW(item(kListId), LB_SETCURSEL, 2, 0);
+    SendMessageW(window, WM_COMMAND, MAKEWPARAM(kListId, LBN_SELCHANGE),
+                 reinterpret_cast<LPARAM>(item(kListId)));
     SetFocus(item(kListId));
     // Arrows reach the list through IsDialogMessage and move the selection.
-    press(VK_DOWN);
+    press(VK_UP);
     const LRESULT first = selected();
-    ASSERT_NE(first, LB_ERR);
+    ASSERT_EQ(first, 1);
     EXPECT_TRUE(enabled(kRestoreId));
     EXPECT_TRUE(enabled(kFullRestoreId));
-    press(VK_DOWN);
-    ASSERT_EQ(selected(), first + 1);
+    press(VK_UP);
+    ASSERT_EQ(selected(), first - 1);
     // Newest first: line 1 is the second snapshot of three, line 2 the first.
     const wchar_t* const names[] = {L"CSO2-000003-20270105-080000.reg",
                                     L"CSO2-000002-20270104-133500.reg",
@@ -485,7 +493,7 @@ TEST_F(BackupWindowTest, RestoreButtonsActOnTheLineTheKeyboardSelects) {
     click(kRestoreId);
     click(kFullRestoreId);
     EXPECT_EQ(stage.restores, (std::vector<std::pair<std::wstring, bool>>{
-                                  {names[first + 1], false}, {names[first + 1], true}}));
+                                  {names[first - 1], false}, {names[first - 1], true}}));
     EXPECT_EQ(stage.back_ups, 0);
 }
 
@@ -928,9 +936,9 @@ PendingChoice run_dialog(DialogSeen& seen, bool can_finish) {
 
 TEST(PendingDialog, OffersItsChoicesWholeWithLaterTheDefault) {
     const std::pair<int, PendingChoice> buttons[] = {
-        {kPutBackButton, PendingChoice::PutBefore},
-        {kFinishButton, PendingChoice::Finish},
-        {kKeepButton, PendingChoice::KeepCurrent},
+        {kPutBackId, PendingChoice::PutBefore},
+        {kFinishId, PendingChoice::Finish},
+        {kKeepId, PendingChoice::KeepCurrent},
         {IDCANCEL, PendingChoice::Later},
     };
     for (const auto& [id, choice] : buttons) {

@@ -19,6 +19,11 @@ scratch folder: the machine's own apt files stay as they are.
   (conf/CASE, as apt.conf.d).
 - scripts/debian/proxy, the proxy in-debian hands debootstrap: the one apt
   takes for the archive's host, its per-host setting or DIRECT first.
+- scripts/debian/apt-wait, how set-up runs apt-get update and install: a
+  lock that another process holds (apt's lists lock, dpkg's frontend lock,
+  staged in a scratch state folder) is waited for until it goes, or for a
+  bounded time, after which apt is said to be busy, naming the process;
+  any other failure ends it at once, with apt's own words.
 
 The fixtures are copied to the scratch folder first, @DEBIAN@ in them
 standing for the copy of this folder (apt wants absolute paths).
@@ -30,6 +35,7 @@ import shutil
 import subprocess
 import sys
 import tempfile
+import time
 from pathlib import Path
 
 HERE = Path(__file__).resolve().parent
@@ -159,6 +165,56 @@ def run_proxy(repo, scratch, fixtures, case, uri):
                           capture_output=True, text=True)
 
 
+# The lock held (a file of the scratch state), for how long, the command,
+# VORLANE_APT_WAIT, the exit code expected, and phrases expected on stderr
+# and not expected there.
+LOCK_CASES = [
+    ("lists/lock", 3, ["update", "-qq"], 60, 0,
+     ["apt is busy: process {pid} (", "python3", "lists/lock; waiting for it, up to 60 s"],
+     ["E: Could not get lock"]),
+    ("state/lock-frontend", 60, ["install", "-y", "-qq"], 3, 75,
+     ["apt is busy: process {pid} (", "python3", "still holds", "lock-frontend after 3 s"],
+     ["mending"]),
+    (None, 0, ["update", "-qq"], 60, 100, ["E: Malformed"], ["busy"]),
+]
+HOLDER = "import fcntl, sys, time; f = open(sys.argv[1], 'r+'); fcntl.lockf(f, fcntl.LOCK_EX); " \
+         "print(flush=True); time.sleep(float(sys.argv[2]))"
+
+
+def run_lock_case(repo, scratch, number, held, seconds, command, bound):
+    """apt-get COMMAND through apt-wait, in a scratch configuration with an
+    empty source list (a malformed one where no lock is held), while a
+    process of this test holds the lock HELD for SECONDS."""
+    state = scratch / f"lock-{number}"
+    for folder in ("state", "lists/partial", "cache/archives/partial", "parts"):
+        (state / folder).mkdir(parents=True, exist_ok=True)
+    for name in ("state/status", "state/lock", "state/lock-frontend", "lists/lock", "cache/archives/lock"):
+        (state / name).touch()
+    sources = state / "sources.list"
+    sources.write_text("" if held else "deb [ this is not a list\n")
+    config = state / "apt.conf"
+    config.write_text(
+        f'Dir::Etc::SourceList "{sources}";\nDir::Etc::SourceParts "{state / "parts"}";\n'
+        f'Dir::Etc::Parts "{state / "parts"}";\nDir::State "{state / "state"}";\n'
+        f'Dir::State::Lists "{state / "lists"}";\nDir::State::status "{state / "state/status"}";\n'
+        f'Dir::Cache "{state / "cache"}";\n')
+    env = dict(os.environ, APT_CONFIG=str(config), VORLANE_APT_WAIT=str(bound))
+    holder = None
+    if held:
+        holder = subprocess.Popen([sys.executable, "-c", HOLDER, str(state / held), str(seconds)],
+                                  stdout=subprocess.PIPE, text=True)
+        holder.stdout.readline()  # the lock is taken
+    started = time.monotonic()
+    try:
+        result = subprocess.run([str(repo / "scripts" / "debian" / "apt-wait"), "apt-get", *command],
+                                env=env, capture_output=True, text=True, timeout=bound + 60)
+    finally:
+        if holder:
+            holder.kill()
+            holder.wait()
+    return result, time.monotonic() - started, holder.pid if holder else None
+
+
 def main():
     repo = Path(sys.argv[1]).resolve()
     failures = 0
@@ -195,7 +251,23 @@ def main():
                 failures += 1
                 print(f"  expected {expected!r}\n  got exit {result.returncode},"
                       f" {result.stdout!r}, stderr {result.stderr!r}")
-    total = len(CASES) + len(ACQUIRE_CASES) + len(PROXY_CASES)
+        for number, (held, seconds, command, bound, code, said, unsaid) in enumerate(LOCK_CASES):
+            result, took, pid = run_lock_case(repo, scratch, number, held, seconds, command, bound)
+            said = [phrase.format(pid=pid) for phrase in said]
+            # Waited for a lock that went (the holder's time), for the bound,
+            # or not at all.
+            waited = (seconds - 1 <= took < bound if code == 0 else
+                      bound <= took < bound + 10 if code == 75 else took < 10)
+            ok = (result.returncode == code and all(p in result.stderr for p in said)
+                  and not any(p in result.stderr for p in unsaid) and waited)
+            name = f"apt-get {command[0]} with {held} held for {seconds} s" if held else \
+                f"apt-get {command[0]} with a list apt cannot read"
+            print(f"{'ok  ' if ok else 'FAIL'} {name}, waiting up to {bound} s")
+            if not ok:
+                failures += 1
+                print(f"  expected exit {code} with {said}, without {unsaid}\n  got exit"
+                      f" {result.returncode} after {took:.1f} s, stderr {result.stderr!r}")
+    total = len(CASES) + len(ACQUIRE_CASES) + len(PROXY_CASES) + len(LOCK_CASES)
     print(f"{total - failures} passed, {failures} failed")
     return 1 if failures else 0
 

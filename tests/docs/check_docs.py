@@ -4,25 +4,49 @@
 - links and images: the file exists in the tree, and an anchor is a heading
   of the file it points into, as GitHub makes heading anchors;
 - paths written as code (`scripts/setup`, `tests/release/check_exe.py`) and
-  the project's commands in code blocks: files or folders git tracks (build
-  outputs, which git ignores, excepted), and bare file names of sources
-  (`check_exe.py`) the name of a tracked file;
+  the project's commands in code blocks: files or folders git tracks, or,
+  under a folder git ignores, one of the build outputs of BUILD_OUTPUTS
+  (any other is an error); bare file names of sources (`check_exe.py`) the
+  name of a tracked file;
 - VORLANE_* and BENCH_* names: read by the scripts, CMake files or tests;
+- every other name written as code (an identifier, `Result::Usage`, a
+  command, a test) and every --flag, in code or in a code block: written
+  in a tracked file that is not a document (this one left out), or the name
+  of a test;
 - test names, where the text calls something a test or case or hands it to
   ctest's -R and -E: what add_test and the helpers (vorlane_test,
-  vorlane_e2e_suite) make of the CMake files, GoogleTest suites included.
+  vorlane_e2e_suite) make of the CMake files, GoogleTest suites included;
+- testing.md's list of what the tests cover names every folder of tests/,
+  every GoogleTest program and every test script that a CMake file of
+  tests/ runs; the README's row of platform/ names every header there;
+- releasing.md's table of dist/ lists the files of scripts/dist/archive.py.
 
 A wrong sentence is still for review: this catches a rename.
 
 Usage: check_docs.py REPO
 """
+import fnmatch
 import os
 import re
 import subprocess
 import sys
+import tempfile
 from pathlib import Path
 
 SOURCE_SUFFIXES = (".py", ".sh", ".cpp", ".h", ".cmake", ".rc", ".dfa")
+# What the scripts and CMake make in the folders git ignores, as the
+# documents may name it (fnmatch patterns). A path there that matches none
+# is a mistake, or a new output to add here.
+BUILD_OUTPUTS = [
+    "build", "build/vorlane.exe", "build/vorlane-backup.exe", "build/test.running",
+    "build/wine", "build/wine/run-*", "build-release", "build-tests-win32", "build-tests-win64",
+    "build-tests-win*/tests/e2e/e2e32-wine", "build-tests-win*/tests/e2e/backup-shots",
+    "dist", ".deps", ".deps/libpng", ".deps/download", ".deps/apt-*", ".deps/vm32",
+]
+# A name written as code: an identifier, maybe with :: or . parts
+# (Result::Usage, app_tests.DelayLoad), or a command's name (in-debian).
+NAME = r"[A-Za-z_][\w\-]*(?:(?:::|\.)[A-Za-z_][\w\-]*)*"
+FLAG = r"(?<![\w\-])--[a-z][a-z0-9\-]*"
 
 
 def tracked_files(root):
@@ -32,7 +56,14 @@ def tracked_files(root):
 
 
 def ignored(root, path):
-    return subprocess.run(["git", "-C", str(root), "check-ignore", "-q", "--no-index", path]).returncode == 0
+    return subprocess.run(["git", "-C", str(root), "check-ignore", "-q", "--no-index", path],
+                          stderr=subprocess.DEVNULL).returncode == 0
+
+
+def ignored_folder(root, name):
+    """Whether git ignores the top-level folder NAME, made yet or not (a
+    pattern of folders only, /build/, is asked about a path inside it)."""
+    return ignored(root, name) or ignored(root, name + "/x")
 
 
 def strip_code_blocks(text):
@@ -122,6 +153,198 @@ def environment_names(root, files):
     return found
 
 
+def code_text(root, files, documents):
+    """The text of every tracked file that is not a document, where names
+    must occur: of this checker only its code (its docstring and comments
+    name what it checks, as examples)."""
+    texts = []
+    for name in sorted(files):
+        if name in documents:
+            continue
+        try:
+            text = (root / name).read_text(encoding="utf-8")
+        except (UnicodeDecodeError, FileNotFoundError, IsADirectoryError):
+            continue
+        if name == "tests/docs/check_docs.py":
+            text = re.sub(r'^""".*?"""', "", text, flags=re.S)
+            text = re.sub(r"(?m)^\s*#.*$", "", text)
+        texts.append(text)
+    return "\n".join(texts)
+
+
+def occurs(text, name):
+    return re.search(r"(?<![\w\-])" + re.escape(name) + r"(?![\w\-])", text) is not None
+
+
+def section(text, heading):
+    """The lines of a Markdown text under a heading, up to the next of its
+    level, and the line number of the heading."""
+    lines = text.splitlines()
+    level = len(heading) - len(heading.lstrip("#"))
+    for index, line in enumerate(lines):
+        if line.strip() == heading:
+            end = next((i for i in range(index + 1, len(lines))
+                        if re.match(r"^#{1,%d}\s" % level, lines[i])), len(lines))
+            return "\n".join(lines[index:end]), index + 1
+    return None, 0
+
+
+def coverage_problems(root, files):
+    """testing.md's list of what the tests cover names every folder of tests/
+    (as `X/` or tests/X), every GoogleTest program (vorlane_test) and every
+    test script of tests/ that a CMake file there names."""
+    doc, heading = "docs/testing.md", "## What the tests cover"
+    text, number = section((root / doc).read_text(encoding="utf-8"), heading)
+    if text is None:
+        return [f"{doc}: no heading {heading!r}"]
+    spans = set(re.findall(r"`([^`]+)`", text))
+    words = {w.rstrip("/") for span in spans for w in span.split()}
+    problems = []
+    folders = sorted({f.split("/")[1] for f in files if f.startswith("tests/") and f.count("/") >= 2})
+    for folder in folders:
+        if not ({folder, f"tests/{folder}"} & words):
+            problems.append(f"{doc}:{number}: what the tests cover does not name the folder tests/{folder}/")
+    cmake = {f: (root / f).read_text(encoding="utf-8") for f in files
+             if f.startswith("tests/") and f.endswith("CMakeLists.txt")}
+    programs = sorted({m for t in cmake.values() for m in re.findall(r"^\s*vorlane_test\((\w+)", t, re.M)})
+    scripts = sorted(f for f in files if f.startswith("tests/") and f.endswith((".py", ".sh")))
+    named_scripts = [f for f in scripts
+                     if any(re.search(r"[/{}\s]" + re.escape(Path(f).name) + r"\b", t) for t in cmake.values())]
+    for program in programs:
+        if program not in words:
+            problems.append(f"{doc}:{number}: what the tests cover does not name the test program {program}")
+    for script in named_scripts:
+        if not ({script, script.removeprefix("tests/"), Path(script).name} & words
+                or any(w.endswith("/" + Path(script).name) for w in words)):
+            problems.append(f"{doc}:{number}: what the tests cover does not name {script}")
+    return problems
+
+
+def platform_row_problems(root, files):
+    """The README's row of platform/ names every header there."""
+    lines = (root / "README.md").read_text(encoding="utf-8").splitlines()
+    row = next(((i + 1, l) for i, l in enumerate(lines) if l.startswith("| `platform/` |")), None)
+    if row is None:
+        return ["README.md: no row for `platform/` in the table of folders"]
+    number, line = row
+    spans = {w for span in re.findall(r"`([^`]+)`", line) for w in span.split()}
+    return [f"README.md:{number}: the row of platform/ does not name {Path(h).name}"
+            for h in sorted(files) if re.fullmatch(r"platform/[^/]+\.h", h)
+            and not ({h, Path(h).name} & spans)]
+
+
+def decided_numbers_problems(root, documents, code):
+    """A number written after a name as code, `NAME` (N), is the one the file
+    that decides it holds: ${NAME:-N} in a script, NAME = N in code."""
+    problems = []
+    for doc in documents:
+        lines, _ = strip_code_blocks((root / doc).read_text(encoding="utf-8"))
+        for number, line in enumerate(lines, 1):
+            for name, written in re.findall(r"`([A-Za-z_]\w*)`\s+\((\d[\d,]*)", line):
+                value = int(written.replace(",", ""))
+                decided = re.findall(r"\$\{" + name + r":-(\d+)\}", code)
+                decided += re.findall(r"(?<![\w])" + name + r"\s*=\s*(\d+)\b", code)
+                if not decided:
+                    problems.append(f"{doc}:{number}: {name} ({written}): no file decides {name}")
+                elif any(int(d) != value for d in decided):
+                    problems.append(f"{doc}:{number}: {name} ({written}): the tree sets it to"
+                                    f" {', '.join(sorted(set(decided)))}")
+    return problems
+
+
+def layout(line):
+    """A line of the bench's output as its layout: every number N, blanks
+    one, and what names the machine and the build measured left out."""
+    line = re.sub(r"^(Vorlane against its floor) \(.*\)$", r"\1 (MACHINE)", line)
+    line = re.sub(r"^(size: stripped 32-bit exes; everything else:) .*$", r"\1 BUILD", line)
+    return re.sub(r"\s+", " ", re.sub(r"\d+(?:\.\d+)?", "N", line)).strip()
+
+
+def bench_example_problems(root):
+    """performance.md's example of what scripts/bench prints has the layout
+    that scripts/lib/bench_report.py prints, with the lines of bench_parse in
+    the form bench/parse.cpp prints them: the same lines, tables, columns and
+    bench: keys, in the same order."""
+    doc = "docs/performance.md"
+    text = (root / doc).read_text(encoding="utf-8").splitlines()
+    # The first code block whose paragraph before it says it is an example.
+    start = end = None
+    fences = [i for i, l in enumerate(text) if l.lstrip().startswith("```")]
+    for opening, closing in zip(fences[::2], fences[1::2]):
+        last = opening
+        while last > 0 and not text[last - 1].strip():
+            last -= 1
+        before = last
+        while before > 0 and text[before - 1].strip():
+            before -= 1
+        if re.search(r"\bexample\b", " ".join(text[before:last]), re.I):
+            start, end = opening, closing
+            break
+    if start is None:
+        return [f"{doc}: no example of scripts/bench's output (a code block after a paragraph"
+                " that says it is an example)"]
+    example = text[start + 1:end]
+    if example and example[0].startswith("$ "):
+        example = example[1:]
+    # The form of bench_parse's lines, from its printf.
+    source = (root / "bench" / "parse.cpp").read_text(encoding="utf-8")
+    match = re.search(r'printf\(((?:\s*"[^"]*")+)', source)
+    form = "".join(re.findall(r'"([^"]*)"', match.group(1))).replace("\\n", "")
+    parse = "".join(re.sub(r"%[-.\d]*[a-z]+", "1", form.replace("%s", figure, 1)) + "\n"
+                    for figure in ("parse", "same_tree", "parse", "same_tree"))
+    results = ("start exe=vorlane.exe runs=20 median_ms=1.0 min_ms=1.0 max_ms=1.0 peak_ws_kb=1\n"
+               "start exe=floor_window.exe runs=20 median_ms=1.0 min_ms=1.0 max_ms=1.0 peak_ws_kb=1\n"
+               "start exe=vorlane-backup.exe runs=20 median_ms=1.0 min_ms=1.0 max_ms=1.0 peak_ws_kb=1\n"
+               "idle exe=vorlane.exe copies=3 seconds=10 median_cpu_ms=1 max_cpu_ms=1 peak_ws_kb=1\n"
+               "idle exe=floor_window.exe copies=3 seconds=10 median_cpu_ms=1 max_cpu_ms=1 peak_ws_kb=1\n"
+               "paint window=vorlane repaints=1 rounds=1 median_us=1.0 min_us=1.0 max_us=1.0 objects_per_repaint=1\n"
+               "paint window=floor repaints=1 rounds=1 median_us=1.0 min_us=1.0 max_us=1.0 objects_per_repaint=0\n"
+               "install installs=1 median_us=1.0 min_us=1.0 max_us=1.0 files_exact=1\n")
+    with tempfile.TemporaryDirectory() as scratch:
+        (Path(scratch) / "results").write_text(results)
+        (Path(scratch) / "parse").write_text(parse)
+        printed = subprocess.run(
+            [sys.executable, str(root / "scripts" / "lib" / "bench_report.py"), f"{scratch}/results",
+             "1024", "1024", "a build", "a machine", "1024", f"{scratch}/parse"],
+            capture_output=True, text=True)
+    if printed.returncode != 0:
+        return [f"scripts/lib/bench_report.py failed: {printed.stderr.strip()}"]
+    wanted = [layout(l) for l in printed.stdout.splitlines()]
+    got = [layout(l) for l in example]
+    for index, (w, g) in enumerate(zip(wanted, got)):
+        if w != g:
+            return [f"{doc}:{start + 2 + index}: the example's line is laid out as {g!r};"
+                    f" scripts/bench prints {w!r}"]
+    if len(wanted) != len(got):
+        return [f"{doc}:{start + 2}: the example has {len(got)} lines; scripts/bench prints {len(wanted)}"]
+    return []
+
+
+def dist_table_problems(root):
+    """releasing.md's table of dist/ names the files of scripts/dist/archive.py's
+    FILES and its zip, in that order, each once."""
+    sys.path.insert(0, str(root / "scripts" / "dist"))
+    import archive
+    release_files = [*archive.FILES, archive.ZIP]
+    doc = "docs/releasing.md"
+    lines = (root / doc).read_text(encoding="utf-8").splitlines()
+    named, number = [], 0
+    for index, line in enumerate(lines):
+        if re.match(r"^\|\s*File\s*\|", line):
+            number = index + 1
+            for row in lines[index + 2:]:
+                if not row.startswith("|"):
+                    break
+                named += re.findall(r"`([^`]+)`", row.split("|")[1])
+            break
+    if not number:
+        return [f"{doc}: no table of dist/'s files (a | File | header)"]
+    if named != release_files:
+        return [f"{doc}:{number}: the table of dist/ names {', '.join(named)};"
+                f" scripts/dist/archive.py lists {', '.join(release_files)}"]
+    return []
+
+
 def main():
     root = Path(sys.argv[1]).resolve()
     files = tracked_files(root)
@@ -133,8 +356,9 @@ def main():
     top_level = {f.split("/")[0] for f in files if "/" in f}
     documents = ["README.md"] + sorted(f for f in files if re.fullmatch(r"docs/[^/]+\.md", f))
     anchors = {doc: github_anchors((root / doc).read_text(encoding="utf-8")) for doc in documents}
+    code = code_text(root, files, documents)
     problems = []
-    checked = {"links": 0, "paths": 0, "names": 0, "tests": 0}
+    checked = {"links": 0, "paths": 0, "names": 0, "tests": 0, "words": 0}
 
     def tracked(path):
         path = path.rstrip("/")
@@ -142,9 +366,20 @@ def main():
 
     def check_path(doc, number, path, why):
         checked["paths"] += 1
-        if tracked(path) or ignored(root, path):
+        if tracked(path) or ("*" in path and any(fnmatch.fnmatchcase(f, path) for f in files)):
+            return
+        if ignored_folder(root, path.split("/")[0]) or ignored(root, path):
+            if not any(fnmatch.fnmatchcase(path.rstrip("/"), p) for p in BUILD_OUTPUTS):
+                problems.append(f"{doc}:{number}: {why} {path} is in a folder git ignores and"
+                                " is no build output that this check knows (BUILD_OUTPUTS)")
             return
         problems.append(f"{doc}:{number}: {why} {path} is not in the tree")
+
+    def check_word(doc, number, word, why):
+        checked["words"] += 1
+        if not (occurs(code, word) or test_known(word)):
+            problems.append(f"{doc}:{number}: {why} {word} is written in no file of the tree"
+                            " but documents")
 
     def test_known(name):
         """A name, a GoogleTest suite, a program whose tests carry its name,
@@ -178,11 +413,25 @@ def main():
                         problems.append(f"{doc}:{number}: the link {target}: {linked} has no heading #{anchor}")
             for span in re.findall(r"`([^`]+)`", line):
                 word = span.split()[0] if span.split() else ""
-                if re.fullmatch(r"[\w.\-]+(/[\w.\-]*)+", word) and word.split("/")[0] in top_level:
+                first = word.split("/")[0]
+                if re.fullmatch(r"[\w.\-]+(/[\w.\-*]*)+", word) and (
+                        first in top_level or ignored_folder(root, first)):
                     check_path(doc, number, word, "the path")
                 elif re.fullmatch(r"[\w\-]+\.[a-z]+", word) and word.endswith(SOURCE_SUFFIXES):
                     if word not in basenames:
                         problems.append(f"{doc}:{number}: no file of the tree is named {word}")
+                elif (len(span.split()) == 1 and re.fullmatch(NAME, word)
+                      and not re.fullmatch(r"[\w\-]+\.[A-Za-z0-9]+", word)
+                      and not re.match(r"(?:VORLANE|BENCH)_", word)):
+                    check_word(doc, number, word, "the name")
+                elif len(span.split()) == 1 and re.fullmatch(r"[\w.]+\*", word):
+                    if re.match(r"(?:VORLANE|BENCH)_", word):
+                        if not any(n.startswith(word.rstrip("*")) for n in env_names):
+                            problems.append(f"{doc}:{number}: nothing reads a name {word}")
+                    elif not test_known(word):
+                        problems.append(f"{doc}:{number}: no test name begins {word.rstrip('*')}")
+                for flag in re.findall(FLAG, span):
+                    check_word(doc, number, flag, "the flag")
             for name in re.findall(r"\b(?:VORLANE|BENCH)_[A-Z0-9][A-Z0-9_]*", line):
                 checked["names"] += 1
                 if name not in env_names:
@@ -202,11 +451,18 @@ def main():
         for number, line in blocks:
             for word in re.findall(r"(?:^|\s)((?:scripts|tests)/[\w./\-]+)", line):
                 check_path(doc, number, word, "the command")
+            for flag in re.findall(FLAG, line):
+                check_word(doc, number, flag, "the flag")
+    problems += dist_table_problems(root)
+    problems += decided_numbers_problems(root, documents, code)
+    problems += bench_example_problems(root)
+    problems += coverage_problems(root, files)
+    problems += platform_row_problems(root, files)
     for problem in problems:
         print(f"FAIL {problem}")
     print(f"{'FAIL' if problems else 'ok  '} {len(documents)} documents:"
-          f" {checked['links']} links, {checked['paths']} paths, {checked['names']} VORLANE_/BENCH_ names"
-          f" and {checked['tests']} test names checked")
+          f" {checked['links']} links, {checked['paths']} paths, {checked['names']} VORLANE_/BENCH_ names,"
+          f" {checked['tests']} test names and {checked['words']} other names and flags checked")
     return 1 if problems else 0
 
 

@@ -4,15 +4,15 @@ but Windows' own known DLLs, imports kernel32 (and msvcrt, the C runtime)
 and nothing else at load time, restricts where DLLs come from before it
 loads any, loads no DLL on first use but those it is allowed (each call
 through its thunk, and through the program's own delay-load helper),
-carries its icon (and banner, where it has one) and version 1.0.0.0 with its
-own file name and description, has a manifest that asks to run as its
-caller, names the Windows versions from Vista on, declares no visual styles
-and declares DPI awareness only where it is told to, and is stripped: no
-time stamp, no symbol table, no debug sections, no path of the machine that
-built it.
+carries its icon (and banner, where it has one) and the version given (the
+build's, from project()) with its own file name and description, has a
+manifest that asks to run as its caller, names the Windows versions from
+Vista on, declares no visual styles and declares DPI awareness only where it
+is told to, and is stripped: no time stamp, no symbol table, no debug
+sections, no path of the machine that built it.
 
 Usage: check_exe.py EXE --delay-imports DLL,... --original-filename NAME
-                    --description TEXT [--banner] [--dpi-aware]
+                    --description TEXT --version A.B.C.D [--banner] [--dpi-aware]
                     [--machine i386|amd64] [--build-path PATH]...
 
 --delay-imports names what the exe may load on first use: a program that
@@ -412,6 +412,7 @@ def main():
                         help="the version record's OriginalFilename")
     parser.add_argument("--description", required=True,
                         help="text that the version record's FileDescription holds")
+    parser.add_argument("--version", required=True, help="the version, four numbers: A.B.C.D")
     parser.add_argument("--banner", action="store_true", help="the exe embeds the banner PNG")
     parser.add_argument("--dpi-aware", action="store_true",
                         help="the manifest declares the exe system DPI aware")
@@ -480,8 +481,13 @@ def main():
         check(banner[:8] == b"\x89PNG\r\n\x1a\n", "banner PNG embedded")
     blocks = list(resources.get(RT_VERSION, {}).values())
     versions = [version_of(block) for block in blocks]
-    check(versions == [((1, 0, 0, 0), (1, 0, 0, 0))], "file and product version 1.0.0.0")
+    version = tuple(int(part) for part in options.version.split("."))
+    check(versions == [(version, version)],
+          "file and product version %s: %s" % (options.version, versions))
     strings = version_strings(blocks[0]) if len(blocks) == 1 else {}
+    texts = (strings.get("FileVersion"), strings.get("ProductVersion"))
+    check(texts == (options.version, options.version),
+          "FileVersion and ProductVersion %s: %s" % (options.version, texts))
     name = strings.get("OriginalFilename")
     check(name == options.original_filename,
           "OriginalFilename %s: %s" % (options.original_filename, name))

@@ -38,10 +38,13 @@ import zipfile
 import zlib
 from pathlib import Path
 
+# The files of dist/, in the zip's order, as the release writes them
+# (releasing.md's table is checked against the same list by the docs test).
+sys.path.insert(0, str(Path(__file__).resolve().parents[2] / "scripts" / "dist"))
+from archive import FILES, ZIP  # noqa: E402
 # The exes, each signed when a certificate is given, and the name that
-# SHA256SUMS gives its unsigned bytes.
-EXES = {"vorlane.exe": "vorlane-unsigned.exe", "vorlane-backup.exe": "vorlane-backup-unsigned.exe"}
-FILES = [*EXES, "使用说明.txt", "vorlane.buildinfo", "SHA256SUMS"]
+# SHA256SUMS gives its unsigned bytes: -unsigned before .exe.
+EXES = {name: name.removesuffix(".exe") + "-unsigned.exe" for name in FILES if name.endswith(".exe")}
 # The window's two button captions (the first ends in a blank).
 HIGH_SPEC_CAPTION = "设置滚轮上为蹲 滚轮下为跳 + 高配视频模式 "
 DEFAULT_CAPTION = "设置滚轮下为蹲 滚轮上为跳 + 游戏默认配置"
@@ -93,13 +96,13 @@ def dist_case(options):
     first, second = options.work / "dist1", options.work / "dist2"
     output = release(options, first)
     release(options, second)
-    check(sorted(p.name for p in first.iterdir()) == sorted(FILES + ["vorlane.zip"]),
+    check(sorted(p.name for p in first.iterdir()) == sorted(FILES + [ZIP]),
           "dist/ holds %s" % sorted(p.name for p in first.iterdir()))
     unsigned = [line for line in output.splitlines() if "not signed" in line]
     check(sorted(unsigned) == sorted(f"release: {exe} is not signed (no certificate in "
                                      "VORLANE_SIGN_PKCS12)" for exe in EXES),
           "one line for each exe says it is not signed: %s" % unsigned)
-    check((first / "vorlane.zip").read_bytes() == (second / "vorlane.zip").read_bytes(),
+    check((first / ZIP).read_bytes() == (second / ZIP).read_bytes(),
           "two unsigned runs give the same zip bytes")
 
     sums = (first / "SHA256SUMS").read_text(encoding="utf-8").splitlines()
@@ -109,7 +112,7 @@ def dist_case(options):
     verified = run("sha256sum", "-c", "--ignore-missing", "SHA256SUMS", cwd=first)
     check(verified.returncode == 0, "sha256sum -c accepts it: " + " ".join(verified.stdout.split()))
 
-    with zipfile.ZipFile(first / "vorlane.zip") as archive:
+    with zipfile.ZipFile(first / ZIP) as archive:
         entries = archive.infolist()
         check(archive.testzip() is None, "the zip's CRCs are right")
         # Without the UTF-8 flag Python decodes the stored name as code page
@@ -130,7 +133,7 @@ def dist_case(options):
             expected = (b"" if gbk == utf8 else
                         struct.pack("<HHBI", 0x7075, 5 + len(utf8), 1, zlib.crc32(gbk)) + utf8)
             check(entry.extra == expected, f"{name}: the Unicode Path field {entry.extra[:4]!r}")
-    listed = run("unzip", "-Z1", str(first / "vorlane.zip"))
+    listed = run("unzip", "-Z1", str(first / ZIP))
     check(listed.stdout.splitlines() == FILES, "unzip reads the names: %s" % listed.stdout.split())
 
     check_guide(first / "使用说明.txt", options.work / "release-work" / "src")

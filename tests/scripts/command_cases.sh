@@ -7,7 +7,9 @@
 # - --every-road, wherever it stands, runs set-up before it chooses its
 #   roads (the 32-bit probe comes with set-up), and takes VORLANE_TEST_BUILD
 #   as DIR-win32 and DIR-win64, absolute;
-# - scripts/wine/env makes a relative VORLANE_TEST_BUILD absolute.
+# - scripts/wine/env makes a relative VORLANE_TEST_BUILD absolute;
+# - scripts/run starts vorlane.exe, or with --backup vorlane-backup.exe with
+#   the switches given, shows what the exe prints and exits with its code.
 # Usage: command_cases.sh REPO
 set -uo pipefail
 repo="$(cd "$1" && pwd)"
@@ -71,6 +73,8 @@ bad_usage=(
   "in-debian 11 scripts/test"
   "bench 5"
   "screenshot a.png b.png"
+  "run --bogus"
+  "run --backup --list"
 )
 for line in "${bad_usage[@]}"; do
   read -r -a words <<<"$line"
@@ -122,5 +126,39 @@ for case in "rel/tests|$scratch/here/rel/tests" "/abs/tests|/abs/tests" "|$copy/
   got="$(cd "$scratch/here" && unset root && VORLANE_WINE_ARCH=win64 VORLANE_TEST_BUILD=$given \
     bash -c '. "$1/scripts/wine/env" && echo "$VORLANE_TEST_BUILD"' - "$copy" 2>&1)"
   if [ "$got" = "$expected" ]; then ok "VORLANE_TEST_BUILD=$given is $expected"; else fail "VORLANE_TEST_BUILD=$given gave $got"; fi
+done
+
+# scripts/run: which exe starts with which arguments, through Wine's loader
+# (setarch, a stand-in that prints a line and exits with RUN_STATUS), on the
+# display given; set-up and the build done (stand-ins), the prefix made.
+printf '#!/bin/sh\nexit 0\n' >"$copy/scripts/build"
+mkdir -p "$scratch/run-bin" "$copy/build/wine/run-win32"
+echo '#arch=win32' >"$copy/build/wine/run-win32/system.reg"
+printf '#!/bin/sh\nexit 0\n' >"$scratch/run-bin/cmake"
+printf '#!/bin/sh\necho "setarch $*" >>"%s/ran"\n[ "$3" != true ] || exit 0\necho "the exe printed this"\nexit ${RUN_STATUS:-0}\n' \
+  "$scratch" >"$scratch/run-bin/setarch"
+chmod +x "$scratch/run-bin/"*
+loader=/usr/lib/wine/wine
+# ARGS, the exe's exit code, the Wine call expected.
+run_cases=(
+  "|0|$loader $copy/build/vorlane.exe"
+  "--backup|0|$loader $copy/build/vorlane-backup.exe"
+  "--backup /list|3|$loader $copy/build/vorlane-backup.exe /list"
+  "--backup /restore CSO2-000002-20260101-120000.reg|0|$loader $copy/build/vorlane-backup.exe /restore CSO2-000002-20260101-120000.reg"
+)
+for case in "${run_cases[@]}"; do
+  IFS='|' read -r args status expected <<<"$case"
+  rm -f "$scratch/ran"
+  touch "$scratch/set-up"
+  # shellcheck disable=SC2086
+  (cd "$scratch/here" && PATH="$scratch/run-bin:$PATH" DISPLAY=:99 VORLANE_WINE_ARCH=win32 RUN_STATUS=$status \
+    "$copy/scripts/run" $args) >"$scratch/out" 2>"$scratch/err" </dev/null
+  got=$?
+  started="$(grep '^setarch ' "$scratch/ran" | grep -v ' true$' | sed 's/^setarch [^ ]* --addr-no-randomize //')"
+  if [ "$started" = "$expected" ] && [ $got = "$status" ] && grep -qx 'the exe printed this' "$scratch/out"; then
+    ok "scripts/run $args"
+  else
+    fail "scripts/run $args: exit $got (expected $status), started $started, stdout $(head -c 200 "$scratch/out"), stderr $(tail -n 3 "$scratch/err")"
+  fi
 done
 exit $((failures > 0))
