@@ -521,6 +521,36 @@ TEST_F(SnapshotTest, TakesTheNextNumberWhereTheNameIsTakenAndReplacesNothing) {
     EXPECT_EQ(bytes_of(in_history(L"CSO2-000008-20270104-133012.reg.partial")), "cut");
 }
 
+// Another program makes a file of the snapshot's name between the look and
+// the rename: the rename must fail rather than replace it.
+class NameTakenAtTheRename final : public vorlane::testing::PassingFiles {
+  public:
+    DWORD move(const wchar_t* from, const wchar_t* to) override {
+        if (!taken_) {
+            taken_ = true;
+            files::write_file(to, "made meanwhile");
+        }
+        return files_.move(from, to);
+    }
+
+  private:
+    bool taken_ = false;
+};
+
+TEST_F(SnapshotTest, ANameTakenAtTheRenameIsNeverReplaced) {
+    make_folder();
+    SnapshotWritten written;
+    {
+        NameTakenAtTheRename race;
+        written = write_snapshot(history_, key_holding(written_tree()), Reason::Backup, 7);
+    }
+    EXPECT_EQ(bytes_of(in_history(kWrittenName)), "made meanwhile");
+    if (written.step == Step::None) {
+        EXPECT_STRNE(written.name.get(), kWrittenName.c_str());
+        EXPECT_EQ(bytes_of(in_history(written.name.get())).empty(), false);
+    }
+}
+
 TEST_F(SnapshotTest, RefusesAKeyNoScriptCanHoldBeforeAnyFileIsMade) {
     TreeRead refused = key_holding(written_tree());
     refused.error = ERROR_INVALID_DATA;

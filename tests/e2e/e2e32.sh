@@ -93,7 +93,8 @@ python3 "$here/planted_dll_cases.py" --planted "$tools/tests/e2e/planted" \
   --backup-exe "$backup_exe" "${common[@]}" \
   --work "$work/planted" --budget "$(left)" "${planted_options[@]}" || status=1
 # vorlane-backup.exe on its own: one /backup and one /full-restore of the
-# game's key, judged by what the registry holds afterwards.
+# game's key, judged by what the registry and the history's snapshots hold
+# afterwards.
 python3 "$here/backup_cases.py" --backup-exe "$backup_exe" --backup-and-full-restore-only \
   "${common[@]}" --work "$work/backup" --budget "$(left)" --case "the round trip" || status=1
 # Steps of their own, which always start, whatever the cases above took:

@@ -22,7 +22,9 @@
 // visible or titled "Vorlane", with its controls in z-order; a visible window
 // titled "Vorlane", and a visible dialog (a message box), also gets "close_box"
 // and "caption", screen points where it answers WM_NCHITTEST with HTCLOSE and
-// HTCAPTION; an icon static control gets "icon", whether it holds an icon),
+// HTCAPTION; an icon static control gets "icon", whether it holds an icon,
+// and a list box "items", its lines, and "selection", the selected line's
+// index or -1),
 // "processes".
 // Window rectangles are screen coordinates [left, top, right, bottom].
 #include <windows.h>
@@ -171,6 +173,30 @@ bool close_box(HWND window, const RECT& r, POINT* spot) {
     return true;
 }
 
+// A list box's lines and its selection (-1: none). LB_GETTEXT crosses
+// processes for a list box that keeps its strings, as WM_GETTEXT does.
+void describe_list(Json& json, HWND list) {
+    DWORD_PTR count = 0, selection = 0;
+    SendMessageTimeoutW(list, LB_GETCOUNT, 0, 0, SMTO_ABORTIFHUNG, 2000, &count);
+    SendMessageTimeoutW(list, LB_GETCURSEL, 0, 0, SMTO_ABORTIFHUNG, 2000, &selection);
+    json.key("items");
+    json.begin('[');
+    for (DWORD_PTR i = 0; i < count && static_cast<LRESULT>(count) != LB_ERR; ++i) {
+        DWORD_PTR length = 0;
+        SendMessageTimeoutW(list, LB_GETTEXTLEN, i, 0, SMTO_ABORTIFHUNG, 2000, &length);
+        std::wstring line(static_cast<LRESULT>(length) == LB_ERR ? 0 : length + 1, L'\0');
+        DWORD_PTR copied = 0;
+        if (!line.empty())
+            SendMessageTimeoutW(list, LB_GETTEXT, i, reinterpret_cast<LPARAM>(line.data()),
+                                SMTO_ABORTIFHUNG, 2000, &copied);
+        line.resize(static_cast<LRESULT>(copied) == LB_ERR ? 0 : copied);
+        json.text(line);
+    }
+    json.end(']');
+    json.key("selection");
+    json.number(static_cast<LRESULT>(selection));
+}
+
 void describe_control(Json& json, HWND control) {
     RECT r{};
     GetWindowRect(control, &r);
@@ -200,6 +226,7 @@ void describe_control(Json& json, HWND control) {
         json.key("icon");
         json.boolean(icon != 0);
     }
+    if (class_name(control) == L"ListBox") describe_list(json, control);
     json.end('}');
 }
 
