@@ -64,13 +64,17 @@ enum class FileForm {
 
 struct ParsedFile {
     FileForm form = FileForm::Invalid;
-    // Keys in file order, each key's parents below the first key counting as
-    // keys (an import creates them); a key named twice is merged.
+    // Keys in file order, a key named twice merged. The parents of a key
+    // that the file does not name count as keys (an import creates them),
+    // from the level of its shallowest key down: empty, each before its
+    // first subkey.
     RegistryTree tree;
     BackupNote note;
     std::size_t error_line = 0; // 1-based line of the first fault, when Invalid
-    // Invalid because the file holds what the registry cannot (tree_limits.h).
+    // Invalid because the file holds what the registry cannot (tree_limits.h),
+    // and the key (or "key\value") it is about.
     Refusal refusal = Refusal::None;
+    HeapText where;
 };
 
 // The bare files that earlier releases wrote, byte for byte: cmd's

@@ -170,14 +170,29 @@ bool parse_history(std::wstring_view s, BackupNote& note) {
     return false;
 }
 
-// A key's path: the full one below HKEY_CURRENT_USER, no empty name in it.
+// The first `length` units (not substr: its range check would bring in the
+// exception machinery).
+std::wstring_view head(std::wstring_view s, std::size_t length) {
+    return std::wstring_view(s.data(), length);
+}
+
+// A key's path: the full one below HKEY_CURRENT_USER.
 bool key_path(std::wstring_view path) {
-    if (path.size() <= kRoot.size()) return false;
-    if (CompareStringOrdinal(path.data(), static_cast<int>(kRoot.size()), kRoot.data(),
-                             static_cast<int>(kRoot.size()), TRUE) != CSTR_EQUAL)
-        return false;
-    if (path.back() == L'\\') return false;
-    return path.find(L"\\\\") == std::wstring_view::npos;
+    return path.size() > kRoot.size() && same_name(head(path, kRoot.size()), kRoot);
+}
+
+// The levels of a key's path below HKEY_CURRENT_USER.
+std::size_t depth(std::wstring_view path) {
+    std::size_t levels = 0;
+    for (wchar_t c : path)
+        levels += c == L'\\';
+    return levels;
+}
+
+// The path of a key line ("[path]"), or an empty one.
+std::wstring_view key_line_path(std::wstring_view line) {
+    if (line.size() < 2 || line.front() != L'[' || line.back() != L']') return {};
+    return std::wstring_view(line.data() + 1, line.size() - 2);
 }
 
 HeapText to_text(std::wstring_view s) {
@@ -193,6 +208,12 @@ class Parser {
 
     ParsedFile run() {
         if (lines_.size() == 0 || lines_[0] != kHeader) return fail(1);
+        // Parents count from the shallowest key named on: an import creates
+        // those the file does not name.
+        for (std::size_t i = 1; i < lines_.size(); ++i) {
+            const std::wstring_view path = key_line_path(lines_[i]);
+            if (key_path(path) && depth(path) < shallowest_) shallowest_ = depth(path);
+        }
         for (line_ = 1; line_ < lines_.size(); ++line_) {
             const std::wstring_view line = lines_[line_];
             bool ok = true;
@@ -207,11 +228,18 @@ class Parser {
             } else {
                 ok = false;
             }
-            if (!ok) return fail(line_ + 1);
+            if (!ok) return refuse(refused_, line_ + 1, std::move(refused_at_));
         }
         // The note and the file agree: a key that was absent left no keys.
         if (result_.note.present && result_.note.key_absent != result_.tree.keys.empty())
             return fail(3);
+        TreeCheck check = check_tree(result_.tree);
+        if (check.refusal != Refusal::None) {
+            std::size_t line = key_lines_[check.key];
+            if (check.value != TreeCheck::kKeyItself)
+                line = value_line(check.key, result_.tree.keys[check.key].values[check.value]);
+            return refuse(check.refusal, line, std::move(check.where));
+        }
         result_.form = FileForm::Script;
         return std::move(result_);
     }
@@ -221,6 +249,12 @@ class Parser {
         ParsedFile failed;
         failed.error_line = line;
         return failed;
+    }
+    ParsedFile refuse(Refusal refusal, std::size_t line, HeapText where) {
+        ParsedFile refused = fail(line);
+        refused.refusal = refusal;
+        refused.where = std::move(where);
+        return refused;
     }
 
     // The program writes its note right after the version line and its
@@ -233,26 +267,85 @@ class Parser {
     }
 
     bool key(std::wstring_view line) {
-        if (line.back() != L']') return false;
-        // (Not substr: its range check would bring in the exception machinery.)
-        const std::wstring_view path(line.data() + 1, line.size() - 2);
         // [-...] deletes a key: no part of a backup.
+        const std::wstring_view path = key_line_path(line);
         if (!key_path(path)) return false;
-        HeapText text = to_text(path);
-        for (std::size_t i = 0; i < result_.tree.keys.size(); ++i) {
-            if (same_name(result_.tree.keys[i].path.get(), text.get())) {
-                key_ = i;
-                return true;
+        // Each parent's path (up to a backslash) and its hash, on the way
+        // to the key's own: parents_[n] is the parent n levels below
+        // HKEY_CURRENT_USER.
+        parents_.clear();
+        NameHash hash;
+        for (std::size_t i = 0; i < path.size(); ++i) {
+            if (path[i] == L'\\') {
+                if (i + 1 == path.size() || path[i + 1] == L'\\') {
+                    refused_ = Refusal::EmptyKeyName;
+                    refused_at_ = to_text(path);
+                    return false;
+                }
+                parents_.push_back({i, hash.value()});
             }
+            hash.add(path[i]);
         }
-        RegistryKey& added = result_.tree.keys.push_back({});
-        added.path = std::move(text);
-        key_ = result_.tree.keys.size() - 1;
+        key_ = find_key_at(path, hash.value());
+        if (key_ != kNoKey) return true;
+        // Parents the file has not named (yet): those below the deepest one
+        // there, down from the shallowest level a key is named at, where
+        // every key named has all its parents.
+        std::size_t there = parents_.size();
+        while (there > shallowest_ && !parent_there(path, parents_[there - 1]))
+            --there;
+        for (std::size_t level = there; level < parents_.size(); ++level)
+            add_key(head(path, parents_[level].length), parents_[level].hash);
+        key_ = add_key(path, hash.value());
         return true;
+    }
+
+    struct Parent {
+        std::size_t length;
+        std::uint32_t hash;
+    };
+    bool parent_there(std::wstring_view path, const Parent& parent) const {
+        return find_key_at(head(path, parent.length), parent.hash) != kNoKey;
+    }
+
+    std::size_t find_key_at(std::wstring_view path, std::uint32_t hash) const {
+        const auto is = [&](std::size_t n) {
+            return same_name(std::wstring_view(result_.tree.keys[n].path.get()), path);
+        };
+        const std::size_t found = keys_.find(hash, is);
+        return found == NameTable::kNone ? kNoKey : found;
+    }
+
+    std::size_t add_key(std::wstring_view path, std::uint32_t hash) {
+        RegistryKey& added = result_.tree.keys.push_back({});
+        added.path = to_text(path);
+        const std::size_t number = result_.tree.keys.size() - 1;
+        keys_.add(hash, number);
+        key_lines_.push_back(line_ + 1);
+        return number;
+    }
+
+    // Values are found by their key and name together.
+    static std::uint32_t value_hash(std::size_t key, const wchar_t* name) {
+        return name_hash(name) ^ static_cast<std::uint32_t>(key) * 0x9e3779b9u;
+    }
+    std::size_t find_value_at(std::size_t key, const wchar_t* name, std::uint32_t hash) const {
+        const auto is = [&](std::size_t n) {
+            const ValueAt& at = values_at_[n];
+            return at.key == key &&
+                   same_name(result_.tree.keys[key].values[at.value].name.get(), name);
+        };
+        return values_.find(hash, is);
+    }
+    std::size_t value_line(std::size_t key, const RegistryValue& value) const {
+        const wchar_t* name = value.name.get();
+        const std::size_t found = find_value_at(key, name, value_hash(key, name));
+        return found == NameTable::kNone ? 0 : values_at_[found].line;
     }
 
     bool value(std::wstring_view line) {
         if (key_ == kNoKey) return false;
+        const std::size_t first_line = line_ + 1; // before any continuation
         HeapVector<wchar_t> name;
         const bool default_value = take(line, L"@");
         if (!default_value && (!take(line, L"\"") || !quoted(line, name))) return false;
@@ -299,13 +392,17 @@ class Parser {
             return false;
         }
         RegistryKey& key = result_.tree.keys[key_];
-        for (RegistryValue& existing : key.values) {
-            if (same_name(existing.name.get(), parsed.name.get())) {
-                // Named twice, the later one is what an import leaves.
-                existing = std::move(parsed);
-                return true;
-            }
+        const std::uint32_t hash = value_hash(key_, parsed.name.get());
+        const std::size_t found = find_value_at(key_, parsed.name.get(), hash);
+        if (found != NameTable::kNone) {
+            // Named twice, the later one is what an import leaves.
+            ValueAt& at = values_at_[found];
+            at.line = first_line;
+            key.values[at.value] = std::move(parsed);
+            return true;
         }
+        values_.add(hash, values_at_.size());
+        values_at_.push_back({key_, key.values.size(), first_line});
         key.values.push_back(std::move(parsed));
         return true;
     }
@@ -333,11 +430,24 @@ class Parser {
         }
     }
 
+    struct ValueAt {
+        std::size_t key, value; // the places of the key and of the value in it
+        std::size_t line;       // the line that set it last
+    };
+
     static constexpr std::size_t kNoKey = static_cast<std::size_t>(-1);
     const Lines& lines_;
     ParsedFile result_;
     std::size_t line_ = 0;
     std::size_t key_ = kNoKey;
+    std::size_t shallowest_ = static_cast<std::size_t>(-1);
+    HeapVector<Parent> parents_;
+    Refusal refused_ = Refusal::None; // why a line failed, where a limit says it
+    HeapText refused_at_;
+    NameTable keys_;                    // the keys' paths
+    HeapVector<std::size_t> key_lines_; // the line that named each key (or its first subkey)
+    NameTable values_;                  // the values, by key and name
+    HeapVector<ValueAt> values_at_;
 };
 
 bool same_bytes(std::span<const std::uint8_t> bytes, std::string_view form) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "backup/format/name_table.h"
 #include "platform/heap.h"
 #include "platform/heap_text.h"
 
@@ -7,6 +8,7 @@
 
 #include <cstdint>
 #include <span>
+#include <string_view>
 
 namespace vorlane::backup {
 
@@ -41,9 +43,49 @@ RegistryTree copy_tree(const RegistryTree& tree);
 const RegistryKey* find_key(const RegistryTree& tree, const wchar_t* path);
 const RegistryValue* find_value(const RegistryKey& key, const wchar_t* name);
 bool same_name(const wchar_t* a, const wchar_t* b);
+bool same_name(std::wstring_view a, std::wstring_view b);
 bool same_value(const RegistryValue& a, const RegistryValue& b);
 
+// A hash of the name as same_name compares: names it takes for one have one
+// hash.
+std::uint32_t name_hash(std::wstring_view name);
+// The same a unit at a time, with the hash of each start of the name on the
+// way (value() after the units so far).
+class NameHash {
+  public:
+    void add(wchar_t unit);
+    std::uint32_t value() const;
+
+  private:
+    std::uint32_t state_ = 2166136261u;
+};
+
+// Keys of one tree found by path in constant time, for callers with many
+// lookups (find_key looks through the whole tree). The first of keys named
+// alike. The tree must stay as it is while the index is in use.
+class KeyIndex {
+  public:
+    explicit KeyIndex(const RegistryTree& tree);
+    const RegistryKey* find(const wchar_t* path) const;
+
+  private:
+    const RegistryTree& tree_;
+    NameTable table_;
+};
+
+// The same for the values of one key.
+class ValueIndex {
+  public:
+    explicit ValueIndex(const RegistryKey& key);
+    const RegistryValue* find(const wchar_t* name) const;
+
+  private:
+    const RegistryKey& key_;
+    NameTable table_; // none for a key of a few values, which are looked through
+};
+
 // The same keys, each with the same values (type and bytes), in any order.
+// Linear in the trees, as is tree_contains.
 bool same_tree(const RegistryTree& a, const RegistryTree& b);
 // Every value of `part` is in `whole` with the same type and bytes, and every
 // key of `part` is a key of `whole`: what an import of `part` into `whole`'s

@@ -22,6 +22,7 @@ enum class Refusal {
     ValueNameTooLong,     // a value name over 16,383 characters
     TooDeep,              // more than 512 levels below HKEY_CURRENT_USER
     KeyNameWithLineBreak, // a key name with CR or LF: no line of a script can hold it
+    EmptyKeyName,         // a path with an empty name in it ("A\\B", "A\")
 };
 
 // Windows' own limits (the registry's "element size limits").
@@ -34,8 +35,13 @@ inline constexpr std::size_t kMostKeys = 100000;
 inline constexpr std::size_t kMostValues = 1000000;
 
 struct TreeCheck {
+    static constexpr std::size_t kKeyItself = static_cast<std::size_t>(-1);
     Refusal refusal = Refusal::None;
     HeapText where; // the key (or "key\value") the refusal is about
+    // Where in the tree: the key's place, and the value's in it (kKeyItself
+    // where the refusal is about the key).
+    std::size_t key = 0;
+    std::size_t value = kKeyItself;
 };
 
 // The first limit `tree` breaks, in the tree's order (names are compared as

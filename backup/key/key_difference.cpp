@@ -3,73 +3,18 @@
 #include "backup/key/game_key.h"
 #include "platform/registry.h"
 
-#include <algorithm>
 #include <utility>
 
 namespace vorlane::backup {
 namespace {
 
-// Names in the registry's order (ordinal, without regard to case), found by
-// halving: a lookup in a list of n names costs log n comparisons.
-class NameIndex {
-  public:
-    template <typename Item, typename NameOf>
-    NameIndex(const HeapVector<Item>& items, NameOf name_of)
-        : order_(items.size()), names_(items.size()) {
-        for (std::size_t i = 0; i < items.size(); ++i) {
-            order_[i] = i;
-            names_[i] = name_of(items[i]);
-        }
-        // Equal names keep their order: find gives the first.
-        std::sort(order_.begin(), order_.end(), [this](std::size_t a, std::size_t b) {
-            const int order = compare(names_[a], names_[b]);
-            return order < 0 || (order == 0 && a < b);
-        });
-    }
-
-    // The index of the first item of that name, or npos.
-    std::size_t find(const wchar_t* name) const {
-        std::size_t low = 0, high = order_.size();
-        while (low < high) {
-            const std::size_t middle = low + (high - low) / 2;
-            if (compare(names_[order_[middle]], name) < 0)
-                low = middle + 1;
-            else
-                high = middle;
-        }
-        if (low == order_.size() || compare(names_[order_[low]], name) != 0) return npos;
-        return order_[low];
-    }
-
-    static constexpr std::size_t npos = static_cast<std::size_t>(-1);
-
-  private:
-    static int compare(const wchar_t* a, const wchar_t* b) {
-        return CompareStringOrdinal(a, -1, b, -1, TRUE) - CSTR_EQUAL;
-    }
-    HeapArray<std::size_t> order_;
-    HeapArray<const wchar_t*> names_;
-};
-
-NameIndex key_index(const RegistryTree& tree) {
-    return NameIndex(tree.keys, [](const RegistryKey& key) { return key.path.get(); });
-}
-NameIndex value_index(const RegistryKey& key) {
-    return NameIndex(key.values, [](const RegistryValue& value) { return value.name.get(); });
-}
-
 HeapText copy_text(const wchar_t* text) { return join_texts({text}); }
 
-const RegistryValue* find_in(const RegistryKey& key, const NameIndex& index, const wchar_t* name) {
-    const std::size_t at = index.find(name);
-    return at == NameIndex::npos ? nullptr : &key.values[at];
-}
-
 // The game keeps its key bindings in the value opt of its Settings key.
-const RegistryValue* named_opt(const RegistryTree& tree, const NameIndex& keys) {
+const RegistryValue* named_opt(const KeyIndex& keys) {
     const HeapText path = join_texts({kGameKey, L"\\Settings"});
-    const std::size_t at = keys.find(path.get());
-    return at == NameIndex::npos ? nullptr : find_value(tree.keys[at], L"opt");
+    const RegistryKey* settings = keys.find(path.get());
+    return settings ? find_value(*settings, L"opt") : nullptr;
 }
 
 // The bindings are the value's bytes where it is REG_BINARY, none otherwise.
@@ -122,21 +67,21 @@ Difference difference(const TreeRead& current, const RegistryTree& target, bool 
     const RegistryTree none;
     const RegistryTree& now = current.present ? current.tree : none;
     const RegistryTree& wanted = target_present ? target : none;
-    const NameIndex now_keys = key_index(now);
-    const NameIndex wanted_keys = key_index(wanted);
+    const KeyIndex now_keys(now);
+    const KeyIndex wanted_keys(wanted);
 
     for (const RegistryKey& key : wanted.keys) {
-        const std::size_t at = now_keys.find(key.path.get());
-        if (at == NameIndex::npos) {
+        const RegistryKey* found = now_keys.find(key.path.get());
+        if (!found) {
             result.create_keys.push_back(copy_text(key.path.get()));
             for (const RegistryValue& value : key.values)
                 result.set.push_back({copy_text(key.path.get()), copy_value(value)});
             continue;
         }
-        const RegistryKey& had = now.keys[at];
-        const NameIndex had_values = value_index(had);
+        const RegistryKey& had = *found;
+        const ValueIndex had_values(had);
         for (const RegistryValue& value : key.values) {
-            const RegistryValue* old = find_in(had, had_values, value.name.get());
+            const RegistryValue* old = had_values.find(value.name.get());
             // The key's own spelling: the value is set where it is.
             if (!old || !same_value(*old, value))
                 result.set.push_back({copy_text(had.path.get()), copy_value(value)});
@@ -145,12 +90,11 @@ Difference difference(const TreeRead& current, const RegistryTree& target, bool 
 
     if (full) {
         for (const RegistryKey& key : now.keys) {
-            const std::size_t at = wanted_keys.find(key.path.get());
-            if (at == NameIndex::npos) continue;
-            const RegistryKey& kept = wanted.keys[at];
-            const NameIndex kept_values = value_index(kept);
+            const RegistryKey* kept = wanted_keys.find(key.path.get());
+            if (!kept) continue;
+            const ValueIndex kept_values(*kept);
             for (const RegistryValue& value : key.values)
-                if (!find_in(kept, kept_values, value.name.get()))
+                if (!kept_values.find(value.name.get()))
                     result.remove.push_back(
                         {copy_text(key.path.get()), copy_text(value.name.get())});
         }
@@ -158,15 +102,15 @@ Difference difference(const TreeRead& current, const RegistryTree& target, bool 
         // after its subkeys. Its values go with it.
         for (std::size_t i = now.keys.size(); i > 0; --i) {
             const RegistryKey& key = now.keys[i - 1];
-            if (wanted_keys.find(key.path.get()) == NameIndex::npos)
+            if (!wanted_keys.find(key.path.get()))
                 result.remove_keys.push_back(copy_text(key.path.get()));
         }
     }
 
     // What opt holds after the restore: an import leaves a value the target
     // lacks as it is.
-    const RegistryValue* before = named_opt(now, now_keys);
-    const RegistryValue* after = named_opt(wanted, wanted_keys);
+    const RegistryValue* before = named_opt(now_keys);
+    const RegistryValue* after = named_opt(wanted_keys);
     if (!full && !after) after = before;
     result.opt_changes = !same_bindings(before, after);
     return result;

@@ -124,6 +124,7 @@ inline constexpr RefusalText kRefusalTexts[] = {
     {Refusal::ValueNameTooLong, L"有超过 16383 个字符的值名"},
     {Refusal::TooDeep, L"键的层数超过 512"},
     {Refusal::KeyNameWithLineBreak, L"有带换行的键名"},
+    {Refusal::EmptyKeyName, L"有空的键名"},
 };
 inline constexpr wchar_t kFolderReason[] = L"它是一个文件夹";
 inline constexpr wchar_t kLockedReason[] = L"它正被别的程序占用，读不出来";

@@ -9,6 +9,9 @@
 #include "backup/history/retry.h"
 #include "backup/key/game_key.h"
 #include "tests/backup/faults.h"
+#include "tests/backup/key_state.h"
+#include "tests/backup/lying_files.h"
+#include "tests/backup/lying_registry.h"
 #include "tests/backup/power_cut.h"
 #include "tests/support/scoped_temp_folder.h"
 #include "tests/support/test_files.h"
@@ -41,38 +44,15 @@ std::wstring lower(std::wstring text) {
     return text;
 }
 
-void read_into(const std::wstring& path, KeyState& into) {
-    HKEY key;
-    if (RegOpenKeyExW(HKEY_CURRENT_USER, path.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS) return;
-    Values& values = into[lower(path)];
-    for (DWORD i = 0;; ++i) {
-        wchar_t name[256];
-        DWORD name_length = 256, type = 0, size = 0;
-        if (RegEnumValueW(key, i, name, &name_length, nullptr, &type, nullptr, &size) !=
-            ERROR_SUCCESS)
-            break;
-        Bytes data(size);
-        name_length = 256;
-        RegEnumValueW(key, i, name, &name_length, nullptr, &type, data.data(), &size);
-        values[lower(name)] = {type, data};
-    }
-    std::vector<std::wstring> children;
-    for (DWORD i = 0;; ++i) {
-        wchar_t name[256];
-        DWORD length = 256;
-        if (RegEnumKeyExW(key, i, name, &length, nullptr, nullptr, nullptr, nullptr) !=
-            ERROR_SUCCESS)
-            break;
-        children.push_back(name);
-    }
-    RegCloseKey(key);
-    for (const std::wstring& child : children)
-        read_into(path + L"\\" + child, into);
-}
-
+// The key as the test's own calls find it, names in lower case: the
+// registry compares them so, and a restore keeps a name's spelling.
 KeyState key_now(const wchar_t* path = kGame) {
     KeyState state;
-    read_into(path, state);
+    for (const auto& [key, values] : testing::registry_state(path)) {
+        Values& lowered = state[lower(key)];
+        for (const auto& [name, value] : values)
+            lowered[lower(name)] = value;
+    }
     return state;
 }
 
@@ -124,7 +104,7 @@ void import_default() {
 }
 
 KeyState parse_state(const std::wstring& path) {
-    const Bytes bytes = testing::read_file(path);
+    const Bytes bytes = vorlane::testing::read_file(path);
     const ParsedFile parsed = parse_registry_file(bytes);
     if (parsed.form == FileForm::BareRegedit4) return {};
     if (parsed.form != FileForm::Script) return {{L"(not a script)", {}}};
@@ -166,7 +146,7 @@ class ActionsTest : public ::testing::Test {
 
     void fresh() {
         RegDeleteTreeW(HKEY_CURRENT_USER, kGame);
-        testing::remove_tree(profile_.path());
+        vorlane::testing::remove_tree(profile_.path());
         CreateDirectoryW(profile_.path().c_str(), nullptr);
     }
     History history() const { return history_in(profile_.path().c_str()); }
@@ -176,7 +156,7 @@ class ActionsTest : public ::testing::Test {
     std::map<std::wstring, KeyState> files() const {
         std::map<std::wstring, KeyState> found;
         for (const std::wstring& where : {profile_.path(), folder()})
-            for (const std::wstring& name : testing::listing(where))
+            for (const std::wstring& name : vorlane::testing::listing(where))
                 if (name.size() > 4 && lower(name.substr(name.size() - 4)) == L".reg")
                     found[name] = parse_state(where + L"\\" + name);
         return found;
@@ -196,7 +176,7 @@ class ActionsTest : public ::testing::Test {
     }
 
     static inline DWORD pauses_ = 0;
-    testing::ScopedTempFolder profile_{L"vorlane-actions-test"};
+    vorlane::testing::ScopedTempFolder profile_{L"vorlane-actions-test"};
 };
 
 // A player backs up, plays for months and changes the bindings, backs up
@@ -306,7 +286,7 @@ TEST_F(ActionsTest, AFullRestoreLosesNothingWhereverThePowerGoes) {
         set(std::wstring(kGame) + L"\\Added\\Below", L"x", REG_SZ, sz(L"y"));
         const KeyState before = key_now();
 
-        testing::PowerCut cut(at);
+        vorlane::testing::PowerCut cut(at);
         const Outcome result = restore(history(), nullptr, true, {});
         cut.restore();
         // The registry takes one value at a time: a cut in the middle of the
@@ -376,7 +356,7 @@ TEST_F(ActionsTest, AnUndecidedRestoreIsSettledByTheAnswer) {
             ASSERT_EQ(back_up(history()).result, Result::BackupMade);
             import_high_spec();
             before = key_now();
-            testing::PowerCut cut(at);
+            vorlane::testing::PowerCut cut(at);
             restore(history(), nullptr, true, {});
             cut.restore();
             middle = key_now();
@@ -403,44 +383,6 @@ TEST_F(ActionsTest, AnUndecidedRestoreIsSettledByTheAnswer) {
 // A registry that lies: the set of a value reports success and writes other
 // bytes. The comparison after the change finds it, and the way back leaves
 // the key as it was.
-class LyingSet final : public Registry {
-  public:
-    explicit LyingSet(int at) : at_(at), real_(registry()) { use_registry(this); }
-    ~LyingSet() override { use_registry(nullptr); }
-    LSTATUS open_key(HKEY p, const wchar_t* s, REGSAM a, HKEY* k) override {
-        return real_.open_key(p, s, a, k);
-    }
-    LSTATUS create_key(HKEY p, const wchar_t* s, HKEY* k) override {
-        return real_.create_key(p, s, k);
-    }
-    LSTATUS query_info(HKEY k, DWORD* a, DWORD* b, DWORD* c, DWORD* d, DWORD* e,
-                       FILETIME* f) override {
-        return real_.query_info(k, a, b, c, d, e, f);
-    }
-    LSTATUS enum_key(HKEY k, DWORD i, wchar_t* n, DWORD* l) override {
-        return real_.enum_key(k, i, n, l);
-    }
-    LSTATUS enum_value(HKEY k, DWORD i, wchar_t* n, DWORD* l, DWORD* t, BYTE* d,
-                       DWORD* s) override {
-        return real_.enum_value(k, i, n, l, t, d, s);
-    }
-    LSTATUS set_value(HKEY k, const wchar_t* n, DWORD t, const BYTE* d, DWORD s) override {
-        if (++sets_ != at_) return real_.set_value(k, n, t, d, s);
-        const BYTE other[] = {0xde, 0xad};
-        return real_.set_value(k, n, REG_BINARY, other, sizeof other);
-    }
-    LSTATUS delete_value(HKEY k, const wchar_t* n) override { return real_.delete_value(k, n); }
-    LSTATUS delete_key(HKEY p, const wchar_t* s) override { return real_.delete_key(p, s); }
-    LSTATUS delete_tree(HKEY p, const wchar_t* s) override { return real_.delete_tree(p, s); }
-    LSTATUS flush_key(HKEY k) override { return real_.flush_key(k); }
-    void close_key(HKEY k) override { real_.close_key(k); }
-
-  private:
-    int at_;
-    int sets_ = 0;
-    Registry& real_;
-};
-
 TEST_F(ActionsTest, ASetThatWritesOtherBytesIsCaughtAndPutBack) {
     fresh();
     set_player(opt(1, 5));
@@ -449,7 +391,8 @@ TEST_F(ActionsTest, ASetThatWritesOtherBytesIsCaughtAndPutBack) {
     const KeyState before = key_now();
     Outcome result;
     {
-        LyingSet lying(1);
+        vorlane::testing::LyingRegistry lying;
+        lying.lie_on_set(1, vorlane::testing::LyingRegistry::Write::Other);
         result = restore(history(), nullptr, true, {});
     }
     EXPECT_EQ(result.result, Result::FailedAndPutBack);
@@ -457,6 +400,54 @@ TEST_F(ActionsTest, ASetThatWritesOtherBytesIsCaughtAndPutBack) {
     EXPECT_EQ(key_now(), before);
     EXPECT_TRUE(kept(before));
     EXPECT_FALSE(journal_there());
+}
+
+// A key whose rights deny DELETE stops a full restore at its last step, and
+// the first write of the way back fails too: the way back still makes every
+// other step, and says that it could not make them all.
+class DeniedDeleteAndOneWrite final : public vorlane::testing::PassingRegistry {
+  public:
+    LSTATUS refuse_registry(vorlane::testing::Call call) override {
+        if (call == vorlane::testing::Call::DeleteKey) return ERROR_ACCESS_DENIED;
+        if (call == vorlane::testing::Call::SetValue && ++sets_ == failing_set_)
+            return ERROR_REGISTRY_IO_FAILED;
+        return ERROR_SUCCESS;
+    }
+    int failing_set_ = 0;
+
+  private:
+    int sets_ = 0;
+};
+
+TEST_F(ActionsTest, TheWayBackGoesOnPastAStepThatFails) {
+    fresh();
+    set_player(opt(1, 5));
+    ASSERT_EQ(back_up(history()).result, Result::BackupMade);
+    import_high_spec();
+    set(std::wstring(kGame) + L"\\Added", L"x", REG_DWORD, dword(5));
+    const KeyState before = key_now();
+    // The change sets opt and ScreenWidth, removes PresetOnly and fails to
+    // remove Added; the way back sets the three again, the first one failing.
+    Outcome result;
+    {
+        DeniedDeleteAndOneWrite denied;
+        denied.failing_set_ = 3;
+        result = restore(history(), nullptr, true, {});
+    }
+    EXPECT_EQ(result.result, Result::PutBackFailed);
+    EXPECT_EQ(result.step, Step::ChangeKey);
+    EXPECT_TRUE(kept(before));
+    EXPECT_TRUE(journal_there());
+    int differing = 0;
+    KeyState now = key_now();
+    for (const auto& [path, values] : before)
+        for (const auto& [name, value] : values)
+            differing += now[path][name] != value;
+    EXPECT_EQ(differing, 1);
+    const Pending pending = find_pending(history());
+    ASSERT_EQ(pending.kind, PendingKind::Undecided);
+    EXPECT_EQ(settle_pending(history(), pending, Answer::PutBefore).result, Result::PutBack);
+    EXPECT_EQ(key_now(), before);
 }
 
 // The game writes its key while the player reads the question: the restore
@@ -485,30 +476,6 @@ TEST_F(ActionsTest, AKeyWrittenAfterTheQuestionStopsTheRestore) {
 // A scanner holds the journal: its removal fails past every retry. The
 // restore is done and says which file stays; the next start sees the key
 // reached the target and clears it.
-class HeldJournal final : public FileSystem {
-  public:
-    HeldJournal() : real_(file_system()) { use_file_system(this); }
-    ~HeldJournal() override { use_file_system(nullptr); }
-    WriteOutcome create_new(const wchar_t* p, std::span<const std::uint8_t> b) override {
-        return real_.create_new(p, b);
-    }
-    FileRead read(const wchar_t* p, std::size_t l) override { return real_.read(p, l); }
-    FileFacts facts(const wchar_t* p) override { return real_.facts(p); }
-    DWORD move(const wchar_t* f, const wchar_t* t) override { return real_.move(f, t); }
-    DWORD remove(const wchar_t* p) override {
-        const std::wstring path = p;
-        if (path.ends_with(L"restore-journal.txt")) return ERROR_SHARING_VIOLATION;
-        return real_.remove(p);
-    }
-    DWORD list(const wchar_t* f, const wchar_t* p, void (*found)(const wchar_t*, void*),
-               void* c) override {
-        return real_.list(f, p, found, c);
-    }
-
-  private:
-    FileSystem& real_;
-};
-
 TEST_F(ActionsTest, AJournalAScannerHoldsStillMeansDone) {
     fresh();
     set_player(opt(1, 5));
@@ -517,7 +484,8 @@ TEST_F(ActionsTest, AJournalAScannerHoldsStillMeansDone) {
     import_high_spec();
     Outcome result;
     {
-        HeldJournal held;
+        vorlane::testing::LyingFiles held;
+        held.fail_removes(vorlane::testing::LyingFiles::kNever);
         result = restore(history(), nullptr, true, {});
     }
     EXPECT_EQ(result.result, Result::FullyRestored);
@@ -547,9 +515,9 @@ TEST_F(ActionsTest, TheEarlierReleasesFilesCountAndStayAsTheyAre) {
         }
         return bytes;
     }();
-    testing::write_file(profile_.path() + L"\\CSO2-backup.reg", old_backup);
-    testing::write_file(profile_.path() + L"\\CSO2-before-restore-20261231-065052-in-progress.reg",
-                        old_backup);
+    vorlane::testing::write_file(profile_.path() + L"\\CSO2-backup.reg", old_backup);
+    vorlane::testing::write_file(
+        profile_.path() + L"\\CSO2-before-restore-20261231-065052-in-progress.reg", old_backup);
     set_player(opt(9, 4));
     const KeyState now = key_now();
 
@@ -565,10 +533,10 @@ TEST_F(ActionsTest, TheEarlierReleasesFilesCountAndStayAsTheyAre) {
     ASSERT_EQ(restore(history(), nullptr, true, {}).result, Result::FullyRestored);
     EXPECT_EQ(key_now(), (KeyState{{lower(kGame), {}},
                                    {lower(kSettings), {{L"opt", {REG_BINARY, {1, 2, 3}}}}}}));
-    EXPECT_EQ(testing::read_file(profile_.path() + L"\\CSO2-backup.reg"),
+    EXPECT_EQ(vorlane::testing::read_file(profile_.path() + L"\\CSO2-backup.reg"),
               Bytes(old_backup.begin(), old_backup.end()));
-    EXPECT_EQ(testing::read_file(profile_.path() +
-                                 L"\\CSO2-before-restore-20261231-065052-in-progress.reg"),
+    EXPECT_EQ(vorlane::testing::read_file(profile_.path() +
+                                          L"\\CSO2-before-restore-20261231-065052-in-progress.reg"),
               Bytes(old_backup.begin(), old_backup.end()));
 }
 
@@ -578,7 +546,7 @@ TEST_F(ActionsTest, AnAccessErrorIsNeverTakenForNoSettings) {
     fresh();
     Outcome result;
     {
-        testing::Faults faults(testing::Faults::Kind::DenyReads, 0);
+        vorlane::testing::Faults faults(vorlane::testing::Faults::Kind::DenyReads, 0);
         result = back_up(history());
     }
     EXPECT_EQ(result.result, Result::Failed);

@@ -18,7 +18,7 @@ TEST(BackupTextsTest, EachResultAndStepHasOneText) {
             found += entry.result == static_cast<Result>(r);
         EXPECT_EQ(found, 1) << "result " << r;
     }
-    for (int r = 0; r <= static_cast<int>(Refusal::KeyNameWithLineBreak); ++r) {
+    for (int r = 0; r <= static_cast<int>(Refusal::EmptyKeyName); ++r) {
         int found = 0;
         for (const RefusalText& entry : kRefusalTexts)
             found += entry.refusal == static_cast<Refusal>(r);

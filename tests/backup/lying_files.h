@@ -8,7 +8,7 @@
 // the Nth call on, after which every call fails and changes nothing (or,
 // torn, the file being made at that call keeps part of its bytes).
 
-#include "platform/file_system.h"
+#include "tests/backup/passing_seams.h"
 
 #include <windows.h>
 
@@ -18,16 +18,11 @@
 
 namespace vorlane::testing {
 
-class LyingFiles final : public FileSystem {
+class LyingFiles final : public PassingFiles {
   public:
     // What a disk gone away answers.
     static constexpr DWORD kPowerCut = ERROR_NOT_READY;
     static constexpr int kNever = -1;
-
-    LyingFiles() : files_(file_system()) { use_file_system(this); }
-    ~LyingFiles() override { use_file_system(nullptr); }
-    LyingFiles(const LyingFiles&) = delete;
-    LyingFiles& operator=(const LyingFiles&) = delete;
 
     // The Nth read (from 1) gives these bytes, whatever the file holds.
     void read_gives(int nth, std::vector<std::uint8_t> bytes) {
@@ -81,10 +76,6 @@ class LyingFiles final : public FileSystem {
         }
         return lie;
     }
-    FileFacts facts(const wchar_t* path) override {
-        if (down()) return {kPowerCut, 0, 0, {}};
-        return files_.facts(path);
-    }
     DWORD move(const wchar_t* from, const wchar_t* to) override {
         if (down()) return kPowerCut;
         ++moves_;
@@ -97,11 +88,8 @@ class LyingFiles final : public FileSystem {
         if (failing(remove_failures_)) return remove_error_;
         return files_.remove(path);
     }
-    DWORD list(const wchar_t* folder, const wchar_t* pattern,
-               void (*found)(const wchar_t* name, void* context), void* context) override {
-        if (down()) return kPowerCut;
-        return files_.list(folder, pattern, found, context);
-    }
+    // Facts and listings: failed once the power is off, else passed on.
+    DWORD refuse_files(Call) override { return down() ? kPowerCut : ERROR_SUCCESS; }
 
   private:
     static constexpr std::size_t kNoCut = static_cast<std::size_t>(-1);
@@ -114,7 +102,6 @@ class LyingFiles final : public FileSystem {
         return true;
     }
 
-    FileSystem& files_;
     int calls_ = 0;
     int cut_at_ = 0;
     bool torn_ = false;

@@ -7,7 +7,7 @@
 // began, or cut the power (from one call on every call fails and nothing
 // changes). Calls are counted from 1, each kind on its own and all together.
 
-#include "platform/registry.h"
+#include "tests/backup/passing_seams.h"
 
 #include <windows.h>
 
@@ -16,13 +16,8 @@
 
 namespace vorlane::testing {
 
-class LyingRegistry final : public Registry {
+class LyingRegistry final : public PassingRegistry {
   public:
-    LyingRegistry() : real_(registry()) { use_registry(this); }
-    ~LyingRegistry() override { use_registry(nullptr); }
-    LyingRegistry(const LyingRegistry&) = delete;
-    LyingRegistry& operator=(const LyingRegistry&) = delete;
-
     enum class Write { Other, Dropped };
     // The Nth set_value reports success but writes other bytes (every byte
     // flipped; one byte where there were none) or nothing at all.
@@ -66,18 +61,10 @@ class LyingRegistry final : public Registry {
     // The names of the keys deleted, as given, in order.
     const std::vector<std::wstring>& deleted_keys() const { return deleted_keys_; }
 
-    LSTATUS open_key(HKEY parent, const wchar_t* path, REGSAM access, HKEY* key) override {
-        if (off()) return ERROR_REGISTRY_IO_FAILED;
-        return real_.open_key(parent, path, access, key);
-    }
-    LSTATUS create_key(HKEY parent, const wchar_t* path, HKEY* key) override {
-        if (off()) return ERROR_REGISTRY_IO_FAILED;
-        return real_.create_key(parent, path, key);
-    }
     LSTATUS query_info(HKEY key, DWORD* subkeys, DWORD* longest_subkey, DWORD* values,
                        DWORD* longest_value_name, DWORD* longest_data,
                        FILETIME* last_write) override {
-        if (off()) return ERROR_REGISTRY_IO_FAILED;
+        if (const LSTATUS error = refuse_registry(Call::QueryInfo)) return error;
         ++queries_;
         const LSTATUS status = real_.query_info(key, subkeys, longest_subkey, values,
                                                 longest_value_name, longest_data, last_write);
@@ -88,13 +75,9 @@ class LyingRegistry final : public Registry {
         }
         return status;
     }
-    LSTATUS enum_key(HKEY key, DWORD index, wchar_t* name, DWORD* name_length) override {
-        if (off()) return ERROR_REGISTRY_IO_FAILED;
-        return real_.enum_key(key, index, name, name_length);
-    }
     LSTATUS enum_value(HKEY key, DWORD index, wchar_t* name, DWORD* name_length, DWORD* type,
                        BYTE* data, DWORD* data_size) override {
-        if (off()) return ERROR_REGISTRY_IO_FAILED;
+        if (const LSTATUS error = refuse_registry(Call::EnumValue)) return error;
         ++enum_values_;
         const LSTATUS status =
             real_.enum_value(key, index, name, name_length, type, data, data_size);
@@ -106,7 +89,7 @@ class LyingRegistry final : public Registry {
     }
     LSTATUS set_value(HKEY key, const wchar_t* name, DWORD type, const BYTE* data,
                       DWORD size) override {
-        if (off()) return ERROR_REGISTRY_IO_FAILED;
+        if (const LSTATUS error = refuse_registry(Call::SetValue)) return error;
         if (++sets_ != lying_set_) return real_.set_value(key, name, type, data, size);
         struck_ = true;
         if (set_lie_ == Write::Dropped) return ERROR_SUCCESS;
@@ -117,12 +100,8 @@ class LyingRegistry final : public Registry {
         real_.set_value(key, name, type, other.data(), static_cast<DWORD>(other.size()));
         return ERROR_SUCCESS;
     }
-    LSTATUS delete_value(HKEY key, const wchar_t* name) override {
-        if (off()) return ERROR_REGISTRY_IO_FAILED;
-        return real_.delete_value(key, name);
-    }
     LSTATUS delete_key(HKEY parent, const wchar_t* path) override {
-        if (off()) return ERROR_REGISTRY_IO_FAILED;
+        if (const LSTATUS error = refuse_registry(Call::DeleteKey)) return error;
         if (++key_deletes_ == failing_delete_) {
             struck_ = true;
             return delete_error_;
@@ -131,25 +110,16 @@ class LyingRegistry final : public Registry {
         if (status == ERROR_SUCCESS) deleted_keys_.push_back(path);
         return status;
     }
-    LSTATUS delete_tree(HKEY parent, const wchar_t* path) override {
-        if (off()) return ERROR_REGISTRY_IO_FAILED;
-        return real_.delete_tree(parent, path);
+
+    // Counts the call; fails it once the power is off.
+    LSTATUS refuse_registry(Call) override {
+        ++calls_;
+        if (!power_cut_ || calls_ < power_cut_) return ERROR_SUCCESS;
+        struck_ = true;
+        return ERROR_REGISTRY_IO_FAILED;
     }
-    LSTATUS flush_key(HKEY key) override {
-        if (off()) return ERROR_REGISTRY_IO_FAILED;
-        return real_.flush_key(key);
-    }
-    void close_key(HKEY key) override { real_.close_key(key); }
 
   private:
-    // Counts the call; true once the power is off.
-    bool off() {
-        ++calls_;
-        if (!power_cut_ || calls_ < power_cut_) return false;
-        struck_ = true;
-        return true;
-    }
-
     // Through Win32 directly: the change is the real registry's, made as
     // another program would make it.
     void change() {
@@ -168,7 +138,6 @@ class LyingRegistry final : public Registry {
         struck_ = true;
     }
 
-    Registry& real_;
     int calls_ = 0, sets_ = 0, queries_ = 0, enum_values_ = 0, key_deletes_ = 0;
     bool struck_ = false;
 

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -341,6 +342,269 @@ TEST(RegistryFileParseTest, RefusesWhatIsNoBackupAndNamesTheLine) {
 }
 
 constexpr wchar_t kVersion[] = L"Windows Registry Editor Version 5.00\n\n";
+
+// An import creates the parents a file does not name, so they are keys of
+// the file's tree: empty, each after its own parent and before its first
+// subkey, from the level of the file's shallowest key down.
+TEST(RegistryFileParseTest, ParentsTheFileDoesNotNameAreKeys) {
+    const ParsedFile parsed = parse(utf16_file(LR"reg(Windows Registry Editor Version 5.00
+
+[HKEY_CURRENT_USER\Software\NEXON\CSO2]
+"top"=dword:00000001
+
+[HKEY_CURRENT_USER\Software\NEXON\CSO2\A\B]
+"b"=dword:00000002
+
+[HKEY_CURRENT_USER\Software\NEXON\CSO2\C\D\E]
+
+[HKEY_CURRENT_USER\Software\NEXON\CSO2\c\d\F]
+
+[HKEY_CURRENT_USER\Software\NEXON\CSO2\a]
+"a"=dword:00000003
+
+[HKEY_CURRENT_USER\Software\NEXON\CSO2\A\B\G]
+)reg"));
+    ASSERT_EQ(parsed.form, FileForm::Script) << "fault on line " << parsed.error_line;
+    const std::wstring g = L"HKEY_CURRENT_USER\\Software\\NEXON\\CSO2";
+    EXPECT_EQ(describe(parsed.tree), describe(make_tree({
+                                         {g, {{L"top", REG_DWORD, dword(1)}}},
+                                         // named later, where it takes its values
+                                         {g + L"\\A", {{L"a", REG_DWORD, dword(3)}}},
+                                         {g + L"\\A\\B", {{L"b", REG_DWORD, dword(2)}}},
+                                         {g + L"\\C", {}},
+                                         {g + L"\\C\\D", {}},
+                                         {g + L"\\C\\D\\E", {}},
+                                         {g + L"\\c\\d\\F", {}},
+                                         {g + L"\\A\\B\\G", {}},
+                                     })));
+
+    // The shallowest key may come last: the levels count from it all the
+    // same, it comes before its subkeys, and nothing above it is a key.
+    const ParsedFile late = parse(utf16_file(LR"reg(Windows Registry Editor Version 5.00
+
+[HKEY_CURRENT_USER\Software\NEXON\CSO2\X\Y]
+
+[HKEY_CURRENT_USER\Software\NEXON\CSO2]
+)reg"));
+    ASSERT_EQ(late.form, FileForm::Script) << "fault on line " << late.error_line;
+    EXPECT_EQ(describe(late.tree),
+              describe(make_tree({{g, {}}, {g + L"\\X", {}}, {g + L"\\X\\Y", {}}})));
+
+    // Keys side by side at the shallowest level have their parents below it.
+    const ParsedFile siblings = parse(utf16_file(LR"reg(Windows Registry Editor Version 5.00
+
+[HKEY_CURRENT_USER\Software\NEXON\CSO2]
+
+[HKEY_CURRENT_USER\Software\NEXON\Other\Deep\Key]
+)reg"));
+    ASSERT_EQ(siblings.form, FileForm::Script) << "fault on line " << siblings.error_line;
+    EXPECT_EQ(describe(siblings.tree),
+              describe(make_tree({{g, {}},
+                                  {L"HKEY_CURRENT_USER\\Software\\NEXON\\Other", {}},
+                                  {L"HKEY_CURRENT_USER\\Software\\NEXON\\Other\\Deep", {}},
+                                  {L"HKEY_CURRENT_USER\\Software\\NEXON\\Other\\Deep\\Key", {}}})));
+}
+
+// A file is refused for what its tree breaks, at the line of the key or
+// value that breaks it.
+TEST(RegistryFileParseTest, RefusesATreeTheRegistryCannotHoldAndNamesTheLine) {
+    const std::wstring g = L"HKEY_CURRENT_USER\\Software\\G";
+    const std::wstring long_name(256, L'k'), long_value(16384, L'v');
+    std::wstring deep = g; // 512 levels below HKEY_CURRENT_USER
+    for (int i = 0; i < 510; ++i)
+        deep += L"\\d";
+    struct Case {
+        const char* what;
+        std::wstring lines; // after the version line, its blank line and [g]
+        Refusal refusal;
+        std::size_t line;
+        std::wstring where;
+    };
+    const std::vector<Case> cases = {
+        {"a key name too long", L"\"x\"=dword:00000001\n\n[" + g + L"\\" + long_name + L"]\n",
+         Refusal::KeyNameTooLong, 6, g + L"\\" + long_name},
+        {"a parent's name too long, found at its subkey",
+         L"\n[" + g + L"\\" + long_name + L"\\Sub]\n", Refusal::KeyNameTooLong, 5,
+         g + L"\\" + long_name},
+        {"a value name too long",
+         L"\"x\"=dword:00000001\n\"" + long_value + L"\"=hex:01,\\\n  02\n",
+         Refusal::ValueNameTooLong, 5, g + L"\\" + long_value},
+        {"a value name too long, set twice",
+         L"\"" + long_value + L"\"=dword:00000001\n\"x\"=dword:00000001\n\"" + long_value +
+             L"\"=dword:00000002\n",
+         Refusal::ValueNameTooLong, 6, g + L"\\" + long_value},
+        {"too deep", L"\n[" + deep + L"\\Key]\n", Refusal::TooDeep, 5, deep + L"\\Key"},
+        {"two names in a row", L"\n[" + g + L"\\\\H]\n", Refusal::EmptyKeyName, 5, g + L"\\\\H"},
+        {"a backslash at the end", L"\n[" + g + L"\\H\\]\n", Refusal::EmptyKeyName, 5,
+         g + L"\\H\\"},
+    };
+    for (const Case& c : cases) {
+        const ParsedFile parsed = parse(with(c.lines));
+        EXPECT_EQ(parsed.form, FileForm::Invalid) << c.what;
+        EXPECT_EQ(parsed.refusal, c.refusal) << c.what;
+        EXPECT_EQ(parsed.error_line, c.line) << c.what;
+        EXPECT_EQ(std::wstring(parsed.where.get()), c.where) << c.what;
+        EXPECT_TRUE(parsed.tree.keys.empty()) << c.what;
+    }
+    // At the limits the same files are read.
+    std::wstring deepest = g; // 511 levels
+    for (int i = 0; i < 509; ++i)
+        deepest += L"\\d";
+    const std::wstring at_limits = L"\"" + std::wstring(16383, L'v') + L"\"=dword:00000001\n\n[" +
+                                   g + L"\\" + std::wstring(255, L'k') + L"]\n\n[" + deepest +
+                                   L"\\Key]\n";
+    const ParsedFile read = parse(with(at_limits));
+    EXPECT_EQ(read.form, FileForm::Script) << "fault on line " << read.error_line;
+    EXPECT_EQ(read.refusal, Refusal::None);
+    EXPECT_EQ(read.tree.keys.size(), 2u + 509u + 1u); // with the parents of the deepest
+
+    // One key more than the most: refused at its line.
+    std::wstring many = L"Windows Registry Editor Version 5.00\n\n";
+    for (std::size_t i = 0; i <= kMostKeys; ++i)
+        many += L"[" + g + L"\\" + std::to_wstring(i) + L"]\n";
+    const ParsedFile too_many = parse(utf16_file(many));
+    EXPECT_EQ(too_many.refusal, Refusal::TooManyKeys);
+    EXPECT_EQ(too_many.error_line, 3 + kMostKeys);
+    EXPECT_EQ(std::wstring(too_many.where.get()), g + L"\\" + std::to_wstring(kMostKeys));
+}
+
+// The 20,000 keys of a large game key take a quadratic reader a quarter of
+// a minute; a linear one, a fraction of a second.
+TEST(RegistryFileParseTest, ReadsALargeFileInLinearTime) {
+    std::wstring text = L"Windows Registry Editor Version 5.00\n\n";
+    const std::wstring g = L"HKEY_CURRENT_USER\\Software\\NEXON\\CSO2";
+    text += L"[" + g + L"]\n\n";
+    for (int group = 0; group < 200; ++group) {
+        const std::wstring group_key = g + L"\\Group" + std::to_wstring(group);
+        text += L"[" + group_key + L"]\n\n";
+        for (int k = 0; k < 100; ++k) {
+            text += L"[" + group_key + L"\\Key" + std::to_wstring(k) + L"]\n";
+            for (int v = 0; v < 3; ++v)
+                text +=
+                    L"\"v" + std::to_wstring(v) + L"\"=dword:0000000" + std::to_wstring(v) + L"\n";
+            text += L"\n";
+        }
+    }
+    const Bytes bytes = utf16_file(text);
+    const auto start = std::chrono::steady_clock::now();
+    const ParsedFile parsed = parse(bytes);
+    const auto seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    ASSERT_EQ(parsed.form, FileForm::Script) << "fault on line " << parsed.error_line;
+    ASSERT_EQ(parsed.tree.keys.size(), 1u + 200u + 200u * 100u);
+    EXPECT_EQ(std::wstring(parsed.tree.keys[20201 - 1].path.get()), g + L"\\Group199\\Key99");
+    EXPECT_EQ(parsed.tree.keys[5].values.size(), 3u);
+    EXPECT_LT(seconds, 5.0);
+}
+
+TEST(RegistryFileHistoryTest, ReadsBackTheHistoryLineForEachReason) {
+    const RegistryTree tree =
+        make_tree({{L"HKEY_CURRENT_USER\\Software\\G", {{L"x", REG_DWORD, dword(1)}}}});
+    struct Case {
+        Reason reason;
+        std::uint32_t sequence;
+        std::wstring line;
+    };
+    const Case cases[] = {
+        {Reason::Backup, 12, L"; vorlane-history 000012 2027-01-04 05:30:12Z backup"},
+        {Reason::BeforeRestore, 1, L"; vorlane-history 000001 2027-01-04 05:30:12Z before-restore"},
+        {Reason::BeforePutBack, 999999,
+         L"; vorlane-history 999999 2027-01-04 05:30:12Z before-put-back"},
+    };
+    for (const Case& c : cases) {
+        BackupNote note = note_of(false, 2027, 1, 4, 13, 30, 12);
+        note.history = true;
+        note.sequence = c.sequence;
+        note.made_utc.wYear = 2027;
+        note.made_utc.wMonth = 1;
+        note.made_utc.wDay = 4;
+        note.made_utc.wHour = 5;
+        note.made_utc.wMinute = 30;
+        note.made_utc.wSecond = 12;
+        note.reason = c.reason;
+        const std::wstring text = std::wstring(kVersion) +
+                                  L"; vorlane-backup 2027-01-04 13:30:12 key-present\n" + c.line +
+                                  L"\n\n[HKEY_CURRENT_USER\\Software\\G]\n\"x\"=dword:00000001\n\n";
+        const Bytes bytes = written(tree, note);
+        EXPECT_EQ(as_text(bytes), as_text(utf16_file(text)));
+
+        const ParsedFile parsed = parse(bytes);
+        ASSERT_EQ(parsed.form, FileForm::Script) << "fault on line " << parsed.error_line;
+        EXPECT_TRUE(parsed.note.history);
+        EXPECT_EQ(parsed.note.sequence, c.sequence);
+        EXPECT_EQ(parsed.note.reason, c.reason);
+        EXPECT_EQ(parsed.note.made_utc.wYear, 2027);
+        EXPECT_EQ(parsed.note.made_utc.wDay, 4);
+        EXPECT_EQ(parsed.note.made_utc.wHour, 5);
+        EXPECT_EQ(parsed.note.made_utc.wSecond, 12);
+        EXPECT_EQ(parsed.note.made_utc.wDayOfWeek, 1); // a Monday
+        EXPECT_EQ(parsed.note.made.wHour, 13);
+        EXPECT_EQ(describe(parsed.tree), describe(tree));
+    }
+}
+
+// An earlier release wrote the note alone: such a file reads as it did, and
+// written again from what was read, it is the same file byte for byte.
+TEST(RegistryFileHistoryTest, AnEarlierReleasesFileReadsAsBefore) {
+    const Bytes earlier =
+        utf16_file(std::wstring(kVersion) + LR"reg(; vorlane-backup 2025-06-30 21:05:09 key-present
+
+[HKEY_CURRENT_USER\Software\NEXON\CSO2]
+
+[HKEY_CURRENT_USER\Software\NEXON\CSO2\Settings]
+"opt"=hex:01,02,03
+"name"="player"
+
+)reg");
+    const ParsedFile parsed = parse(earlier);
+    ASSERT_EQ(parsed.form, FileForm::Script) << "fault on line " << parsed.error_line;
+    EXPECT_TRUE(parsed.note.present);
+    EXPECT_FALSE(parsed.note.history);
+    EXPECT_EQ(parsed.note.sequence, 0u);
+    EXPECT_EQ(parsed.note.reason, Reason::Unknown);
+    EXPECT_EQ(parsed.note.made.wYear, 2025);
+    EXPECT_EQ(parsed.note.made.wSecond, 9);
+    EXPECT_EQ(written(parsed.tree, parsed.note), earlier);
+}
+
+TEST(RegistryFileHistoryTest, RefusesAHistoryLineAnywhereButRightAfterTheNote) {
+    const std::wstring note = L"; vorlane-backup 2027-01-04 13:30:12 key-absent\n";
+    const std::wstring history = L"; vorlane-history 000012 2027-01-04 05:30:12Z backup\n";
+    const auto file = [](const std::wstring& lines) { return utf16_file(kVersion + lines); };
+    struct Case {
+        const char* what;
+        std::wstring lines;
+        std::size_t line;
+    };
+    const std::vector<Case> cases = {
+        {"without the note", history, 3},
+        {"before the note", history + note, 3},
+        {"after a blank line after the note", note + L"\n" + history, 5},
+        {"twice", note + history + history, 5},
+        {"among the keys",
+         L"; vorlane-backup 2027-01-04 13:30:12 key-present\n\n[HKEY_CURRENT_USER\\Software\\G]\n" +
+             history,
+         6},
+        {"five digits", note + L"; vorlane-history 00012 2027-01-04 05:30:12Z backup\n", 4},
+        {"seven digits", note + L"; vorlane-history 0000012 2027-01-04 05:30:12Z backup\n", 4},
+        {"no Z", note + L"; vorlane-history 000012 2027-01-04 05:30:12 backup\n", 4},
+        {"a day that does not exist",
+         note + L"; vorlane-history 000012 2027-02-29 05:30:12Z backup\n", 4},
+        {"another reason", note + L"; vorlane-history 000012 2027-01-04 05:30:12Z restore\n", 4},
+        {"no reason", note + L"; vorlane-history 000012 2027-01-04 05:30:12Z\n", 4},
+        {"more after the reason",
+         note + L"; vorlane-history 000012 2027-01-04 05:30:12Z backup x\n", 4},
+    };
+    for (const Case& c : cases) {
+        const ParsedFile parsed = parse(file(c.lines));
+        EXPECT_EQ(parsed.form, FileForm::Invalid) << c.what;
+        EXPECT_EQ(parsed.error_line, c.line) << c.what;
+    }
+    // Right after the note it is read: the faults above are the table's.
+    const ParsedFile read = parse(file(note + history));
+    ASSERT_EQ(read.form, FileForm::Script) << "fault on line " << read.error_line;
+    EXPECT_TRUE(read.note.history);
+}
 
 TEST(RegistryFileWriteTest, WritesEachValueAsRegeditExportsIt) {
     struct Case {

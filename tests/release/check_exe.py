@@ -6,19 +6,25 @@ loads any, loads no DLL on first use but those it is allowed (each call
 through its thunk, and through the program's own delay-load helper),
 carries its icon (and banner, where it has one) and version 1.0.0.0 with its
 own file name and description, has a manifest that asks to run as its
-caller, names the Windows versions from Vista on and declares neither visual
-styles nor DPI awareness, and is stripped: no time stamp, no symbol table, no
-debug sections, no path of the machine that built it.
+caller, names the Windows versions from Vista on, declares no visual styles
+and declares DPI awareness only where it is told to, and is stripped: no
+time stamp, no symbol table, no debug sections, no path of the machine that
+built it.
 
 Usage: check_exe.py EXE --delay-imports DLL,... --original-filename NAME
-                    --description TEXT [--banner]
+                    --description TEXT [--banner] [--dpi-aware]
                     [--machine i386|amd64] [--build-path PATH]...
 
 --delay-imports names what the exe may load on first use: a program that
 calls into fewer of them (none at all, and then it needs no helper) passes,
 one that loads another fails.
+
+--dpi-aware: the manifest must declare the exe system DPI aware, as Vista
+reads it (dpiAware true, in the 2005 WindowsSettings namespace, inside
+asmv3:application/asmv3:windowsSettings), and nothing else about DPI.
+Without it, the manifest must say nothing about DPI, and Windows scales the
+whole window.
 """
-import argparse
 import argparse
 import re
 import struct
@@ -51,6 +57,17 @@ SUPPORTED_OS = {
     "{1f676c76-80e1-4239-95bb-83d0f6d0da78}": "8.1",
     "{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}": "10 and 11",
 }
+# Where Windows looks for a system-aware declaration: an element of another
+# namespace, or anywhere else, is ignored without a word, and the window is
+# then scaled (and blurred) as an unaware one's.
+ASM_V3 = "urn:schemas-microsoft-com:asm.v3"
+WINDOWS_SETTINGS_2005 = "http://schemas.microsoft.com/SMI/2005/WindowsSettings"
+DPI_AWARE_PATH = "{%s}application/{%s}windowsSettings/{%s}dpiAware" % (
+    ASM_V3, ASM_V3, WINDOWS_SETTINGS_2005)
+# The settings that change how Windows scales a window: dpiAware,
+# dpiAwareness (Windows 10's per-monitor kinds, which override dpiAware)
+# and gdiScaling; compared without regard to case, so a misspelt one counts.
+DPI_SETTINGS = ("dpiaware", "dpiawareness", "gdiscaling")
 
 
 class Pe:
@@ -328,12 +345,14 @@ def version_strings(block):
     return found
 
 
-def manifest_problems(manifests):
+def manifest_problems(manifests, dpi_aware=False):
     """What is wrong with the manifests (type RT_MANIFEST): there must be one,
     resource 1, the one the loader reads for a process, asking for the
-    caller's rights, naming Vista to 11, with no DPI awareness (Windows then
-    scales the window as a whole) and no dependency on common controls 6
-    (whose visual styles would change how the buttons look)."""
+    caller's rights, naming Vista to 11, with no dependency on common
+    controls 6 (whose visual styles would change how the buttons look), and
+    declaring system DPI awareness where `dpi_aware` (the window then lays
+    itself out at the system's DPI) and nothing about DPI otherwise
+    (Windows then scales the window as a whole)."""
     if list(manifests) != [1]:
         return ["manifest resources %s, expected [1]" % sorted(manifests, key=str)]
     root = ElementTree.fromstring(manifests[1])
@@ -346,9 +365,16 @@ def manifest_problems(manifests):
     systems = sorted(e.get("Id", "").lower() for e in elements if local(e.tag) == "supportedOS")
     if systems != sorted(SUPPORTED_OS):
         problems.append("supportedOS %s, expected Vista to 11" % systems)
-    dpi = [local(e.tag) for e in elements if local(e.tag).lower().startswith("dpiaware")]
-    if dpi:
-        problems.append("declares %s" % ", ".join(dpi))
+    dpi = [e for e in elements if local(e.tag).lower() in DPI_SETTINGS]
+    if dpi_aware:
+        placed = root.findall(DPI_AWARE_PATH)
+        if len(dpi) != 1 or len(placed) != 1 or placed[0] is not dpi[0]:
+            problems.append("DPI settings %s, expected dpiAware alone, in %s" % (
+                [e.tag for e in dpi], DPI_AWARE_PATH))
+        elif (placed[0].text or "").strip().lower() != "true":
+            problems.append("dpiAware %r, expected true" % placed[0].text)
+    elif dpi:
+        problems.append("declares %s" % ", ".join(local(e.tag) for e in dpi))
     controls = [e.get("name") for e in elements if local(e.tag) == "assemblyIdentity"
                 and e.get("name", "").lower() == "microsoft.windows.common-controls"]
     if controls:
@@ -387,6 +413,8 @@ def main():
     parser.add_argument("--description", required=True,
                         help="text that the version record's FileDescription holds")
     parser.add_argument("--banner", action="store_true", help="the exe embeds the banner PNG")
+    parser.add_argument("--dpi-aware", action="store_true",
+                        help="the manifest declares the exe system DPI aware")
     parser.add_argument("--build-path", action="append", default=[],
                         help="a folder of the build machine that the exe must not name")
     options = parser.parse_args()
@@ -460,9 +488,9 @@ def main():
     description = strings.get("FileDescription")
     check(description is not None and options.description in description,
           "FileDescription holds %s: %s" % (options.description, description))
-    problems = manifest_problems(resources.get(RT_MANIFEST, {}))
-    check(not problems, "manifest: as invoker, Vista to 11, not DPI-aware, classic controls: %s"
-          % ("; ".join(problems) or "yes"))
+    problems = manifest_problems(resources.get(RT_MANIFEST, {}), options.dpi_aware)
+    check(not problems, "manifest: as invoker, Vista to 11, %s, classic controls: %s" % (
+        "system DPI aware" if options.dpi_aware else "not DPI aware", "; ".join(problems) or "yes"))
     # The programs are built without exceptions; a library call that can
     # throw (string_view::substr, say) links libstdc++'s whole exception and
     # demangling machinery back in, a third of an exe, with its verbose
