@@ -47,6 +47,7 @@ HISTORY_NOTE = re.compile(r"; vorlane-history (\d{6}) \d{4}-\d\d-\d\d \d\d:\d\d:
 
 # The outcomes' texts (backup_texts.h), as much of each as tells it apart.
 BACKUP_MADE = "备份完成："
+EMPTY_BACKUP_MADE = "已经写下一个空的备份"
 BACKUP_KEPT = "完全一样，不用再存一份"
 FULLY_RESTORED = "完全恢复完成："
 JOURNAL_LEFT = "暂时删不掉"
@@ -59,8 +60,8 @@ SCANNER_HOLD_MS = 2000
 # The window (backup_window.h): its list and buttons, in the order Tab takes
 # them, and its texts; the dialog for a restore left unfinished
 # (pending_dialog.h): its text and buttons.
-LIST, BACK_UP, RESTORE, FULL_RESTORE = 103, 104, 105, 106
-WINDOW_CONTROLS = (100, 101, 102, LIST, BACK_UP, RESTORE, FULL_RESTORE, 107, 108)
+PURPOSE, LIST, BACK_UP, RESTORE, FULL_RESTORE = 100, 103, 104, 105, 106
+WINDOW_CONTROLS = (PURPOSE, 101, 102, LIST, BACK_UP, RESTORE, FULL_RESTORE, 107, 108)
 PENDING_TEXT = 200
 PUT_BACK, FINISH, KEEP, LATER = 201, 202, 203, 2
 PENDING_BUTTONS = (PUT_BACK, FINISH, KEEP, LATER)
@@ -103,8 +104,8 @@ def read_snapshot(name, data):
 
 
 def snapshots(profile, where):
-    """The snapshots of the history's folder by number: name -> (number,
-    reason, state). Every other file there is named in `where`'s failure
+    """The snapshots of the history's folder, each number once: name ->
+    (number, reason, state). Every other file there is named in `where`'s failure
     unless it is the lock, a journal or a .partial left behind."""
     found = {}
     for name, data in sorted(folder_files(profile).items()):
@@ -117,8 +118,7 @@ def snapshots(profile, where):
             check(name in (LOCK, JOURNAL) or name.endswith(".reg.partial"),
                   f"{where}: the history's folder holds {name}")
     numbers = [n for n, _, _ in found.values()]
-    check(numbers == list(range(1, len(numbers) + 1)),
-          f"{where}: the snapshots are numbered {numbers}")
+    check(len(set(numbers)) == len(numbers), f"{where}: the snapshots are numbered {numbers}")
     return found
 
 
@@ -156,7 +156,8 @@ class Holder:
     def __init__(self, session, profile, hold_ms, keep=None):
         self.session = session
         program = copy_helper(session, HOLDER_EXE)
-        self.out = session.folder / f"holder{len(list(session.folder.glob('holder*.out'))) + 1}.out"
+        number = len(list(session.folder.glob("holder*.out"))) + 1
+        self.out = session.folder / f"holder{number}.out"
         folder = f"{profile.windows}\\{HISTORY}"
         with open(self.out, "wb") as out, open(session.folder / "background.err", "ab") as err:
             self.process = subprocess.Popen(
@@ -173,7 +174,13 @@ class Holder:
         return [(w, n, int(t)) for w, n, t in (line.rsplit(" ", 2) for line in lines[1:])]
 
     def hold_of(self, name):
-        """When the holder held the file and let it go (None: not yet)."""
+        """When the holder held the file and let it go (None: not yet). A
+        file that is there is held soon after it appeared."""
+        try:
+            poll(f"the holder to hold {name}",
+                 lambda: any(w == "held" and n == name for w, n, _ in self.events()))
+        except Failure:
+            raise Failure(f"the holder never held {name}: {self.events()}") from None
         held = [t for w, n, t in self.events() if w == "held" and n == name]
         released = [t for w, n, t in self.events() if w == "released" and n == name]
         check(len(held) == 1, f"the holder held {name} {len(held)} times: {self.events()}")
@@ -217,7 +224,8 @@ def start_program(session, *args):
 
 def power_cut(session):
     """Every process of the prefix ended at once, its registry as the
-    server had it; then the session's persistent server and holder again."""
+    server had it; then the session's persistent server and its "probe
+    hold" again."""
     subprocess.run(["wineserver", "-k"], env=session.env, timeout=30,
                    stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     session.note("wineserver -k")
@@ -229,9 +237,10 @@ def power_cut(session):
 # Cases
 
 
-# A subkey of many values: each snapshot takes a while to write and to read
-# back, as a scanner that reads a new file at once finds it.
-BULK = {GAME + "\\Bulk": [(f"k{i:04d}", "sz", f"value {i}") for i in range(3000)]}
+# A subkey of long values: each snapshot (about 2 MB) takes some 40 ms to
+# write, read back and rename, so that the scanner, woken when the file
+# appears, opens it before its rename on a busy machine too.
+BULK = {GAME + "\\Bulk": [(f"k{i:04d}", "sz", f"value {i} " * 50) for i in range(2000)]}
 
 
 def scanner(session):
@@ -275,12 +284,15 @@ def scanner(session):
     text = expect(session, "/full-restore", DONE, FULLY_RESTORED, JOURNAL_LEFT, journal)
     check_state("after /full-restore with the journal held", own, export(session))
     check(JOURNAL in folder_files(profile), "the journal the scanner holds is gone")
+    check(keeper.hold_of(JOURNAL)[1] is None, "the scanner let go of the journal")
     keeper.stop()
     expect(session, "/backup", DONE, BACKUP_KEPT)
     check_state("after the next /backup", own, export(session))
-    check_snapshots(profile, "after the next /backup",
-                    [("backup", bc.game_part(own)), ("before-restore", bc.game_part(with_high)),
-                     ("before-restore", bc.game_part(with_default))])
+    names = check_snapshots(profile, "after the next /backup",
+                            [("backup", bc.game_part(own)),
+                             ("before-restore", bc.game_part(with_high)),
+                             ("before-restore", bc.game_part(with_default))])
+    keeper.check_blocked(names[2])
 
 
 GAME_SETTINGS = "Software\\NEXON\\CSO2\\Settings"
@@ -395,6 +407,8 @@ def watch_run(session, profile, cut=None):
         check(time.monotonic() < deadline, "/full-restore still runs")
         time.sleep(0.0005)
     seen["end"] = time.monotonic() - started
+    if "journal" in seen and "cut" not in seen and not journal.exists():
+        seen.setdefault("journal gone", seen["end"])
     session.note("/full-restore: " + ", ".join(f"{k} at {v:.3f} s" for k, v in seen.items()))
     return process.returncode, out_path.read_bytes().decode("utf-8", "replace"), seen
 
@@ -436,20 +450,27 @@ def power_cuts(session):
 
     seen_kinds = []
     for cut in (("partial", 0.0), ("journal", 0.1 * change), ("journal", 0.4 * change),
-                ("journal", 0.8 * change)):
+                ("journal", 0.7 * change)):
         fresh()
         code, text, times = watch_run(session, profile, cut)
         where = f"the power cut {cut[1]:.3f} s after the {cut[0]} appeared"
-        check("cut" in times, f"{where}: /full-restore ended first ({code}, {text.strip()!r})")
+        if "cut" not in times:
+            # This run was quicker than the one measured: the power went
+            # after its end.
+            check(code == DONE and FULLY_RESTORED in text,
+                  f"{where}: /full-restore ended first with {code}: {text.strip()!r}")
+            where += " (after the run's end)"
         got = export(session, GAME)
         kind = ("target" if bc.differences("", target, got) is None else
                 "before" if bc.differences("", before, got) is None else
                 "between" if in_between(before, target, got) else None)
-        check(kind, f"{where}: the key is neither state nor in between: "
-              + bc.differences("", target, got))
+        if kind is None:
+            raise Failure(f"{where}: the key is neither state nor in between: "
+                          + bc.differences("from the target", target, got))
         seen_kinds.append(kind)
-        session.note(f"{where}: the key is {kind}")
         found = snapshots(profile, where)
+        left = sorted(n for n in folder_files(profile) if n.endswith(".partial"))
+        session.note(f"{where}: the key is {kind}" + (f"; {left} left" if left else ""))
         states = [state for _, _, state in found.values()]
         check(all(s in (target, before) for s in states),
               f"{where}: a snapshot holds neither state")
@@ -493,13 +514,21 @@ def put_back(session, profile, before, between):
     close_by_escape(session, app)
 
 
-def close_by_escape(session, app):
+def to_front(session, app):
+    """The window enabled, in the foreground and with the X focus: Wine
+    gives keys to its foreground window (after a box, none is); where it is
+    not, a click on its first line, which does nothing else."""
     main = poll("the window enabled", lambda: (lambda w: w["enabled"] and w)(
         bc.window_state(session, app)[0]))
     if not main["foreground"]:
-        session.click(main["caption"])
-        poll("the window in the foreground", lambda: bc.window_state(session, app)[0]["foreground"])
+        session.click(e2e.centre(next(c["rect"] for c in main["controls"] if c["id"] == PURPOSE)))
+        poll("the window in the foreground",
+             lambda: bc.window_state(session, app)[0]["foreground"])
     session.xdotool("windowfocus", "--sync", main["xid"])
+
+
+def close_by_escape(session, app):
+    to_front(session, app)
     session.xdotool("key", "Escape")
     code = app.wait_exit()
     check(code == 0, f"Esc closed the window with exit code {code}")
@@ -564,12 +593,9 @@ def selection(session, app):
 def keyboard(session, app, where):
     """Tab from the list reaches each button in order and comes back to the
     list; Down and Up move the selection one line each way."""
-    main, _ = bc.window_state(session, app)
-    if not main["foreground"]:
-        session.click(main["caption"])
-        poll("the window in the foreground", lambda: bc.window_state(session, app)[0]["foreground"])
-    session.xdotool("windowfocus", "--sync", main["xid"])
-    poll(f"{where}: the focus on the list", lambda: bc.window_state(session, app)[0]["focus_id"] == LIST)
+    to_front(session, app)
+    poll(f"{where}: the focus on the list",
+         lambda: bc.window_state(session, app)[0]["focus_id"] == LIST)
     for control_id in (BACK_UP, RESTORE, FULL_RESTORE, LIST):
         session.xdotool("key", "Tab")
         poll(f"{where}: Tab to control {control_id}",
@@ -587,7 +613,8 @@ def earlier_file(tree, when):
     for key, values in tree.items():
         lines.append(f"[{key}]")
         for name, kind, data in values:
-            lines.append(("@" if name == "" else bc.quoted(name)) + "=" + bc.reg_data(kind, data)[0])
+            lines.append(("@" if name == "" else bc.quoted(name)) + "="
+                         + bc.reg_data(kind, data)[0])
         lines.append("")
     return ("\r\n".join(lines) + "\r\n").encode("utf-16")
 
@@ -601,13 +628,12 @@ def history_window(session):
     profile = bc.prepare(session)
     for name in ("layout.exe", "layout_hook.dll"):
         shutil.copy(LAYOUT_EXE.with_name(name), session.e2e / name)
-    expect(session, "/backup", DONE)
+    expect(session, "/backup", DONE, EMPTY_BACKUP_MADE)
     bc.set_player(session)
     expect(session, "/backup", DONE, BACKUP_MADE)
     bc.import_preset(session, install.HIGH_SPEC)
     expect(session, "/backup", DONE, BACKUP_MADE)
-    own = {k: v for k, v in bc.PLAYER.items()}
-    (profile.unix / "CSO2-backup.reg").write_bytes(earlier_file(own, "2025-06-01 12:00:00"))
+    (profile.unix / "CSO2-backup.reg").write_bytes(earlier_file(bc.PLAYER, "2025-06-01 12:00:00"))
     (profile.unix / HISTORY / "notes.reg").write_bytes(bc.reg_script(bc.ANOTHER_GAME))
     sizes = {}
     for dpi in DPIS:

@@ -5,9 +5,10 @@
 //
 //   holder FOLDER HOLD_MS [KEEP]
 //
-// Each new file but "lock" (which its owner holds open for writing, so no
-// such open of it can succeed) is held for HOLD_MS from the moment the open
-// succeeds; one named KEEP is held until the holder is killed. A file that is
+// Each file made after the start but "lock" (which its owner holds open for
+// writing, so no such open of it can succeed) is held for HOLD_MS from the
+// moment the open succeeds; one named KEEP is held until the holder is
+// killed. The files there at the start are not touched. A file that is
 // still open for writing without read sharing is tried again at once, until
 // the writer closes it. Prints "watching" once the folder is watched, then a
 // line per hold: "held NAME MS" when opened and "released NAME MS" when
@@ -47,21 +48,17 @@ class Watch {
         : folder_(std::move(folder)), hold_ms_(hold_ms), keep_(std::move(keep)),
           start_(GetTickCount64()) {}
 
+    // The files there before the watch began are not new: none is held.
+    void skip_present() {
+        list();
+        for (auto& [name, held] : files_)
+            held.done = true;
+    }
+
     // One pass: every name of the folder looked at, the ones due let go.
     // Returns whether a file is waiting for its writer to close it.
     bool pass() {
-        for (auto& [name, held] : files_)
-            held.seen = false;
-        WIN32_FIND_DATAW data{};
-        const HANDLE find = FindFirstFileW((folder_ + L"\\*").c_str(), &data);
-        if (find != INVALID_HANDLE_VALUE) {
-            do {
-                if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) continue;
-                if (lstrcmpiW(data.cFileName, L"lock") == 0) continue;
-                files_[data.cFileName].seen = true;
-            } while (FindNextFileW(find, &data));
-            FindClose(find);
-        }
+        list();
         bool waiting = false;
         for (auto it = files_.begin(); it != files_.end();) {
             Held& held = it->second;
@@ -93,6 +90,20 @@ class Watch {
     }
 
   private:
+    void list() {
+        for (auto& [name, held] : files_)
+            held.seen = false;
+        WIN32_FIND_DATAW data{};
+        const HANDLE find = FindFirstFileW((folder_ + L"\\*").c_str(), &data);
+        if (find == INVALID_HANDLE_VALUE) return;
+        do {
+            if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) continue;
+            if (lstrcmpiW(data.cFileName, L"lock") == 0) continue;
+            files_[data.cFileName].seen = true;
+        } while (FindNextFileW(find, &data));
+        FindClose(find);
+    }
+
     // False while the file is open for writing without read sharing.
     bool try_open(const std::wstring& name, Held& held) {
         const HANDLE file = CreateFileW((folder_ + L"\\" + name).c_str(), GENERIC_READ,
@@ -133,7 +144,7 @@ int main() {
         return 1;
     }
     Watch watch(argv[1], static_cast<DWORD>(_wtoi(argv[2])), argc > 3 ? argv[3] : L"");
-    watch.pass();
+    watch.skip_present();
     print(L"watching");
     for (;;) {
         bool waiting = watch.pass();
