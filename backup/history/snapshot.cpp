@@ -6,6 +6,7 @@
 #include "presets/preset_scripts.h"
 
 #include <algorithm>
+#include <initializer_list>
 
 namespace vorlane::backup {
 namespace {
@@ -78,13 +79,18 @@ bool same_bytes(const HeapVector<std::uint8_t>& a, const HeapVector<std::uint8_t
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin());
 }
 
+// Year, month, day, hour, minute, second and millisecond as one number that
+// sorts as the times do (each part below 100, the milliseconds below 1000).
+unsigned long long time_key(const SYSTEMTIME& t) {
+    unsigned long long key = t.wYear;
+    for (const WORD part : {t.wMonth, t.wDay, t.wHour, t.wMinute, t.wSecond})
+        key = key * 100 + part;
+    return key * 1000 + t.wMilliseconds;
+}
+
 int compare_times(const SYSTEMTIME& a, const SYSTEMTIME& b) {
-    const WORD SYSTEMTIME::*fields[] = {
-        &SYSTEMTIME::wYear,   &SYSTEMTIME::wMonth,  &SYSTEMTIME::wDay,         &SYSTEMTIME::wHour,
-        &SYSTEMTIME::wMinute, &SYSTEMTIME::wSecond, &SYSTEMTIME::wMilliseconds};
-    for (const auto field : fields)
-        if (a.*field != b.*field) return a.*field < b.*field ? -1 : 1;
-    return 0;
+    const unsigned long long x = time_key(a), y = time_key(b);
+    return x < y ? -1 : x > y ? 1 : 0;
 }
 
 bool is_digit(wchar_t c) { return c >= L'0' && c <= L'9'; }
