@@ -655,11 +655,15 @@ def history_window(session):
         bc.shot(session, f"history-{dpi}", main)
         keyboard(session, app, where)
         close_by_escape(session, app)
+    # The layout follows the message font, whose metrics grow with the DPI
+    # but not in exact proportion (hinting; Wine 10's fallback font grows by
+    # 1.62-1.67 from 96 to 144 DPI): a layout in fixed pixels would not grow
+    # at all, one scaled twice would grow by the square.
     for dpi in DPIS[1:]:
         for axis in (0, 1):
             ratio = sizes[dpi][axis] / sizes[DPIS[0]][axis]
-            check(abs(ratio - dpi / DPIS[0]) < 0.1, f"the client area is {sizes[dpi]} at {dpi} "
-                  f"DPI, {sizes[DPIS[0]]} at {DPIS[0]}: not scaled with the DPI")
+            check(0.85 < ratio / (dpi / DPIS[0]) < 1.25, f"the client area is {sizes[dpi]} at "
+                  f"{dpi} DPI, {sizes[DPIS[0]]} at {DPIS[0]}: not scaled with the DPI")
 
 
 CASES = [
