@@ -49,9 +49,6 @@ class WindowsRegistry final : public Registry {
     LSTATUS delete_key(HKEY parent, const wchar_t* path) override {
         return RegDeleteKeyW(parent, path);
     }
-    LSTATUS delete_tree(HKEY parent, const wchar_t* path) override {
-        return RegDeleteTreeW(parent, path);
-    }
     LSTATUS flush_key(HKEY key) override { return RegFlushKey(key); }
     void close_key(HKEY key) override { RegCloseKey(key); }
 };

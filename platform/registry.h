@@ -27,7 +27,6 @@ class Registry {
     virtual LSTATUS delete_value(HKEY key, const wchar_t* name) = 0;
     // RegDeleteKeyW: one key, which has no subkeys.
     virtual LSTATUS delete_key(HKEY parent, const wchar_t* path) = 0;
-    virtual LSTATUS delete_tree(HKEY parent, const wchar_t* path) = 0;
     virtual LSTATUS flush_key(HKEY key) = 0;
     virtual void close_key(HKEY key) = 0;
 };

@@ -256,29 +256,6 @@ DWORD newest_write(const wchar_t* path, FILETIME& newest, bool& present) {
     return status;
 }
 
-DWORD import_tree(const RegistryTree& tree) {
-    for (const RegistryKey& key : tree.keys) {
-        const wchar_t* relative = below_current_user(key.path.get());
-        if (!relative) return ERROR_INVALID_PARAMETER;
-        UniqueKey open;
-        LSTATUS status = registry().create_key(HKEY_CURRENT_USER, relative, open.out());
-        if (status != ERROR_SUCCESS) return status;
-        for (const RegistryValue& value : key.values) {
-            status = registry().set_value(open.get(), value.name.get(), value.type,
-                                          value.data.data(), static_cast<DWORD>(value.data.size()));
-            if (status != ERROR_SUCCESS) return status;
-        }
-    }
-    return ERROR_SUCCESS;
-}
-
-DWORD delete_tree(const wchar_t* path) {
-    const wchar_t* relative = below_current_user(path);
-    if (!relative) return ERROR_INVALID_PARAMETER;
-    const LSTATUS status = registry().delete_tree(HKEY_CURRENT_USER, relative);
-    return status == ERROR_FILE_NOT_FOUND ? ERROR_SUCCESS : status;
-}
-
 DWORD flush_registry() { return registry().flush_key(HKEY_CURRENT_USER); }
 
 } // namespace vorlane::backup

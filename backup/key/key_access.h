@@ -37,12 +37,6 @@ TreeRead read_tree(const wchar_t* path);
 // puts in newest_write, without reading any value, as consistently.
 DWORD newest_write(const wchar_t* path, FILETIME& newest, bool& present);
 
-// Creates every key of `tree` and sets every value: adds and replaces,
-// removes nothing.
-DWORD import_tree(const RegistryTree& tree);
-// Removes the key at `path` and everything below it; a key that is not
-// there is no failure.
-DWORD delete_tree(const wchar_t* path);
 // Writes the current user's hive to the disk.
 DWORD flush_registry();
 

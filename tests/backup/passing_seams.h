@@ -19,7 +19,6 @@ enum class Call {
     SetValue,
     DeleteValue,
     DeleteKey,
-    DeleteTree,
     FlushKey,
     CreateFile,
     ReadFile,
@@ -79,10 +78,6 @@ class PassingRegistry : public Registry {
     LSTATUS delete_key(HKEY parent, const wchar_t* path) override {
         if (const LSTATUS error = refuse_registry(Call::DeleteKey)) return error;
         return real_.delete_key(parent, path);
-    }
-    LSTATUS delete_tree(HKEY parent, const wchar_t* path) override {
-        if (const LSTATUS error = refuse_registry(Call::DeleteTree)) return error;
-        return real_.delete_tree(parent, path);
     }
     LSTATUS flush_key(HKEY key) override {
         if (const LSTATUS error = refuse_registry(Call::FlushKey)) return error;

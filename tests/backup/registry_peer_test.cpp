@@ -4,6 +4,7 @@
 
 #include "backup/format/registry_file.h"
 #include "backup/key/key_access.h"
+#include "backup/key/key_difference.h"
 #include "platform/registry.h"
 #include "tests/backup/registry_values.h"
 #include "tests/support/test_files.h"
@@ -129,7 +130,10 @@ TEST_F(RegistryPeerTest, TheProgramsOwnImportOfItsFileSetsEveryByte) {
     const HeapVector<std::uint8_t> bytes = write_registry_file(tree, {});
     const ParsedFile parsed = parse_registry_file({bytes.data(), bytes.size()});
     ASSERT_EQ(parsed.form, FileForm::Script) << "fault on line " << parsed.error_line;
-    ASSERT_EQ(import_tree(parsed.tree), static_cast<DWORD>(ERROR_SUCCESS));
+    const TreeRead none = read_tree(key_.c_str());
+    ASSERT_FALSE(none.present);
+    ASSERT_EQ(apply(difference(none, parsed.tree, true, false), false).error,
+              static_cast<DWORD>(ERROR_SUCCESS));
     const TreeRead read = read_tree(key_.c_str());
     ASSERT_TRUE(read.present);
     EXPECT_TRUE(same_tree(read.tree, tree)) << "imported:\n"
