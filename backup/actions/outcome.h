@@ -7,8 +7,9 @@
 
 namespace vorlane::backup {
 
-// What an action came to. Each has its exit code on the command line
-// (exit_code) and its text (backup_texts.h); the window says the same.
+// What an action came to. Each has its exit code on the command line and
+// the places it can be met in (kResultFacts below), and its text
+// (backup_texts.h), which the window and the command line say alike.
 enum class Result {
     BackupMade,       // a new snapshot of the game's settings, proven
     EmptyBackupMade,  // the game had no settings: a proven snapshot that says so
@@ -40,8 +41,62 @@ enum class Result {
     Usage,            // an argument the program does not know
 };
 
-// The exit codes of the command line, by result.
-int exit_code(Result result);
+// Where a result can be met. The window restores only a snapshot that a
+// line of its list names, asks before each change, and answers an
+// unfinished restore in a dialog of its own; the command line asks nothing.
+enum class MetIn {
+    Both,
+    CommandLine, // a script's output only: a restore of no name or a wrong one, a decision
+    Window,      // the window only: an answer to one of its questions
+};
+
+struct ResultFacts {
+    Result result;
+    int exit_code;
+    MetIn met_in;
+};
+// In the order of Result; the players' guide takes its marks from here.
+inline constexpr ResultFacts kResultFacts[] = {
+    {Result::BackupMade, 0, MetIn::Both},
+    {Result::EmptyBackupMade, 0, MetIn::Both},
+    {Result::AlreadyBackedUp, 0, MetIn::Both},
+    {Result::Restored, 0, MetIn::Both},
+    {Result::FullyRestored, 0, MetIn::Both},
+    {Result::AlreadyThere, 0, MetIn::Both},
+    {Result::NothingToRestore, 0, MetIn::Both},
+    {Result::PutBack, 0, MetIn::Window},
+    {Result::RestoreFinished, 0, MetIn::Window},
+    {Result::CurrentKept, 0, MetIn::Window},
+    {Result::PendingDone, 0, MetIn::Both},
+    {Result::PendingUntouched, 0, MetIn::Both},
+    {Result::JournalForeign, 0, MetIn::Both},
+    {Result::JournalOrphaned, 0, MetIn::Both},
+    {Result::Cancelled, 1, MetIn::Window},
+    {Result::NoDefault, 3, MetIn::CommandLine},
+    {Result::NotABackup, 3, MetIn::Both},
+    {Result::Ambiguous, 3, MetIn::Both},
+    {Result::Unfinished, 3, MetIn::CommandLine},
+    {Result::UnknownSnapshot, 2, MetIn::Both},
+    {Result::Failed, 1, MetIn::Both},
+    {Result::Refused, 1, MetIn::Both},
+    {Result::KeyChanged, 1, MetIn::Both},
+    {Result::FailedAndPutBack, 6, MetIn::Both},
+    {Result::PutBackFailed, 7, MetIn::Both},
+    {Result::Busy, 4, MetIn::Both},
+    {Result::OtherAccount, 5, MetIn::Both},
+    {Result::Usage, 2, MetIn::CommandLine},
+};
+
+constexpr bool in_result_order() {
+    int index = 0;
+    for (const ResultFacts& facts : kResultFacts)
+        if (static_cast<int>(facts.result) != index++) return false;
+    return index == static_cast<int>(Result::Usage) + 1;
+}
+static_assert(in_result_order(), "kResultFacts holds every result once, in order");
+
+// The exit code of the command line for a result.
+constexpr int exit_code(Result result) { return kResultFacts[static_cast<int>(result)].exit_code; }
 
 // The steps an action takes, named in what it says of a failure.
 enum class Step {

@@ -7,12 +7,14 @@ how to check the download. What the presets change, and the key that the
 backups hold, come from the preset tables (the output of
 scripts/dist/preset_summary.cpp); the captions and messages of vorlane.exe
 from platform/texts.h; every outcome of vorlane-backup.exe, its usage text
-and its /list words from backup/ui/backup_texts.h, the window's own texts
-from backup/ui/window_texts.h (see WINDOW_CAPTIONS), and its file and folder
-names from backup/key/game_key.h and backup/history/; the files of the zip
-from archive.py. The guide quotes those texts, never retells them: a text
-the program shows stands between 「 and 」, and each {field} the program
-fills in (a file, a date, a reason) as …….
+and its /list words from backup/ui/backup_texts.h, which outcomes only the
+command line meets from the table of results of backup/actions/outcome.h,
+the window's own texts from backup/ui/window_texts.h (see WINDOW_CAPTIONS),
+and its file and folder names from backup/key/game_key.h and
+backup/history/; the files of the zip from archive.py. The guide quotes
+those texts, never retells them: a text the program shows stands between
+「 and 」, and each {field} the program fills in (a file, a date, a reason)
+as …….
 
     player_guide.py --source ROOT --summary PRESETS.tsv --out 使用说明.txt
 
@@ -41,6 +43,8 @@ WHEEL = {"jump": "跳", "crouch": "蹲"}
 COMMAND = "    "  # a command line's indent
 LINE = 94  # the widest line, in columns (two for a Chinese character)
 ELIDED = "……"  # what the program fills in where the guide quotes it
+# Before the advice for an outcome that only the command line meets.
+SCRIPT_ONLY = "网吧脚本的输出里才有："
 # The names of the files vorlane-backup.exe writes beside the backup begin so.
 STEMS = ["kBackupFileName", "kNewBackupStem", "kSetAsideStem", "kSavedStem"]
 
@@ -104,6 +108,8 @@ class ProgramTexts:
             words = re.findall(r"\{(Origin|Holds)::(\w+),\s*(%s)\}" % LITERALS, header)
             for kind, member, literals in words:
                 self.words[kind, member] = wide_text(literals, f"backup/{name} {kind}::{member}")
+        facts = (source / "backup" / "actions" / "outcome.h").read_text(encoding="utf-8")
+        self.met_in = dict(re.findall(r"\{Result::(\w+),\s*\d+,\s*MetIn::(\w+)\}", facts))
         snapshot = (source / "backup" / "history" / "snapshot.h").read_text(encoding="utf-8")
         self.origins = enum_members(snapshot, "Origin", "backup/history/snapshot.h")
         self.holds = enum_members(snapshot, "Holds", "backup/history/snapshot.h")
@@ -117,6 +123,14 @@ class ProgramTexts:
         if result not in self.results:
             raise SystemExit(f"player_guide: no text for Result::{result} in backup/ui/backup_texts.h")
         return self.results[result]
+
+    def only_in_scripts(self, result):
+        """Whether only the command line meets a result (its entry in the
+        table of backup/actions/outcome.h)."""
+        if result not in self.met_in:
+            raise SystemExit(f"player_guide: Result::{result} is not in the table of "
+                             "backup/actions/outcome.h")
+        return self.met_in[result] == "CommandLine"
 
     def word(self, kind, member):
         if (kind, member) not in self.words:
@@ -346,7 +360,9 @@ def advice(texts, window):
     """What the guide tells a player to do after each outcome of
     vorlane-backup.exe: the results that share an answer together. Usage is
     left out: only a command line with a wrong switch gets it, and part 八
-    quotes its exit codes. A result without an entry here stops the guide."""
+    quotes its exit codes. A result without an entry here stops the guide.
+    Where only a script's output can show an outcome is said from the
+    table of results (backup/actions/outcome.h), never here."""
     backup, restore = window.button("kBackUpButton"), window.button("kRestoreButton")
     full = window.button("kFullRestoreButton")
     put_back = window.says("kPutBackButton", "放回恢复之前的设置的那一项")
@@ -364,12 +380,13 @@ def advice(texts, window):
         (["JournalOrphaned"], f"有人删除或移走了 {folder} 中的备份：能放回原处就放回去。"
                               "进入游戏看看键位是不是你想要的，不是时选一份备份恢复。"),
         (["Cancelled"], "你在提问中选了“否”。需要时再点一次按钮，选“是”。"),
-        (["NoDefault", "UnknownSnapshot"],
-         f"网吧脚本的输出里才有：用 /list 列出全部备份，把其中一份的名字写在开关后面（第八部分）；"
-         f"还没有你自己设置的备份时，先点{backup}。"),
+        (["NoDefault"], "用 /list 列出全部备份，把其中一份的名字写在开关后面（第八部分）；"
+                        f"还没有你自己设置的备份时，先点{backup}。"),
+        (["UnknownSnapshot"], "那一份备份已经不在了（被删除或移走了），或者脚本里写的名字和 /list 印的不一样："
+                              "在列表里选另一份，或者照 /list 印的名字再写一次。"),
         (["NotABackup"], "这个文件不能用来恢复（见第 7 条），请选另一份备份。"),
         (["Ambiguous"], "只有你知道这个旧文件是哪一种（见第 7 条）。拿不准时请选另一份备份。"),
-        (["Unfinished"], "网吧脚本的输出里才有：双击 vorlane-backup.exe，在窗口里决定（见第 7 条）。"),
+        (["Unfinished"], "双击 vorlane-backup.exe，在窗口里决定（见第 7 条）。"),
         (["Failed"], "“时出错：”前后写着哪一步出错和 Windows 给出的原因（例如磁盘已满，或安全软件拦截）。"
                      "处理之后再点一次。没有做成备份时，不要导入预设。"),
         (["Refused"], "括号里写着游戏的设置里有什么、在哪里：这样的设置没法做成备份。"
@@ -549,7 +566,12 @@ def program_items(texts, window):
         raise SystemExit(f"player_guide: no advice for Result::{', Result::'.join(missing)}")
     for results, what in table:
         said = "或".join(quote(first_sentence(texts.outcome(result))) for result in results)
-        lines += wrap(f"{said}：{what}", "   - ", "     ")
+        only = {texts.only_in_scripts(result) for result in results}
+        if len(only) > 1 or SCRIPT_ONLY in what:
+            raise SystemExit(f"player_guide: the advice for Result::{', Result::'.join(results)} "
+                             "must say where they are met from the table of results alone")
+        lead = SCRIPT_ONLY if only == {True} else ""
+        lines += wrap(f"{said}：{lead}{what}", "   - ", "     ")
     return lines
 
 

@@ -1,3 +1,4 @@
+#include "backup/actions/actions.h"
 #include "backup/history/retry.h"
 #include "backup/ui/backup_texts.h"
 #include "backup/ui/backup_window.h"
@@ -531,6 +532,31 @@ TEST_F(BackupWindowTest, TheBoxsIconFollowsTheExitCode) {
         ASSERT_EQ(stage.boxes.size(), 1u);
         EXPECT_EQ(stage.boxes[0].style & MB_ICONMASK, icon) << static_cast<int>(result);
     }
+}
+
+// With the program's own calls: a snapshot that is gone by the click
+// (deleted or moved while the window was open) is said to be gone, in the
+// same words as a wrong name on the command line, and its line goes.
+TEST_F(BackupWindowTest, ASnapshotGoneByTheClickIsSaidToBeGone) {
+    ASSERT_EQ(exit_code(back_up(history).result), 0);
+    WIN32_FIND_DATAW found{};
+    const HANDLE find = FindFirstFileW((stage.folder + L"\\CSO2-*.reg").c_str(), &found);
+    ASSERT_NE(find, INVALID_HANDLE_VALUE);
+    FindClose(find);
+    const std::wstring name = found.cFileName;
+    WindowCalls calls;
+    calls.message_box = staged_box;
+    open(calls);
+    ASSERT_EQ(lines().size(), 1u);
+    SendMessageW(item(kListId), LB_SETCURSEL, 0, 0);
+    SendMessageW(window, WM_COMMAND, MAKEWPARAM(kListId, LBN_SELCHANGE),
+                 reinterpret_cast<LPARAM>(item(kListId)));
+    ASSERT_TRUE(enabled(kFullRestoreId));
+    ASSERT_TRUE(DeleteFileW((stage.folder + L"\\" + name).c_str()));
+    click(kFullRestoreId);
+    ASSERT_EQ(stage.boxes.size(), 1u);
+    EXPECT_EQ(stage.boxes[0].text, L"没有叫 " + name + L" 的备份。什么都没有改动。");
+    EXPECT_EQ(stage.boxes[0].lines, 0);
 }
 
 TEST_F(BackupWindowTest, TheQuestionSaysTheChangeAndNoIsTheDefault) {

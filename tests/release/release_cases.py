@@ -234,6 +234,18 @@ def outcome_texts(source):
     return {name: joined(entries[name]) if name in entries else None for name in names}
 
 
+def result_facts(source):
+    """{result: (exit code, where it is met)} from the table of
+    backup/actions/outcome.h."""
+    header = (source / "backup" / "actions" / "outcome.h").read_text(encoding="utf-8")
+    return {result: (int(code), met_in) for result, code, met_in in
+            re.findall(r"\{Result::(\w+),\s*(\d+),\s*MetIn::(\w+)\}", header)}
+
+
+# How the guide marks an outcome that only a script's output can show.
+SCRIPT_ONLY = "网吧脚本的输出里才有"
+
+
 def quoted(quote, text):
     """Whether `quote` gives `text`, or one of its lines, from its start, with
     …… for each {field} the program fills in, and ends where a sentence or
@@ -381,6 +393,15 @@ def check_guide(path, source):
     outcomes = outcome_texts(source)
     check(all(outcomes.values()), "every result has its text: not %s"
           % [name for name, said in outcomes.items() if not said])
+    facts = result_facts(source)
+    check(sorted(facts) == sorted(outcomes),
+          f"the table of results has each result once: {sorted(set(outcomes) ^ set(facts))}")
+    # The exit codes the usage text lists (which part 八 quotes) are the
+    # table's, and no others.
+    listed = {int(code) for code in re.findall(r"(\d) [^\x00-\x7f]", outcomes["Usage"].split("\n")[-1])}
+    codes = {code for code, _ in facts.values()}
+    check(listed == codes, f"the usage text lists the exit codes {sorted(listed)}, "
+          f"the table has {sorted(codes)}")
     for result, said in outcomes.items():
         if result == "Usage" or said is None:
             continue
@@ -392,6 +413,14 @@ def check_guide(path, source):
                   for entry, quote in found]
         check(any(match and len(match[1]) >= 6 for match in advice),
               f"part 六 has an entry for Result::{result}: {[entry for entry, _ in found]}")
+        # The entry says that only a script meets the outcome where, and
+        # only where, the program's table says so.
+        script_only = facts.get(result, (None, None))[1] == "CommandLine"
+        check(any(match and match[1].startswith(SCRIPT_ONLY) == script_only for match in advice),
+              f"part 六's entry for Result::{result} says {SCRIPT_ONLY} "
+              f"{'' if script_only else 'not '}first: {[entry for entry, _ in found]}")
+    check(SCRIPT_ONLY not in "".join(entries).replace(f"：{SCRIPT_ONLY}：", ""),
+          f"part 六 says {SCRIPT_ONLY} only where an outcome's entry begins")
 
 
 def buildinfo_case(options):
