@@ -109,7 +109,8 @@ class ProgramTexts:
             for kind, member, literals in words:
                 self.words[kind, member] = wide_text(literals, f"backup/{name} {kind}::{member}")
         facts = (source / "backup" / "actions" / "outcome.h").read_text(encoding="utf-8")
-        self.met_in = dict(re.findall(r"\{Result::(\w+),\s*\d+,\s*MetIn::(\w+)\}", facts))
+        self.facts = {result: (int(code), met_in) for result, code, met_in in
+                      re.findall(r"\{Result::(\w+),\s*(\d+),\s*MetIn::(\w+)\}", facts)}
         snapshot = (source / "backup" / "history" / "snapshot.h").read_text(encoding="utf-8")
         self.origins = enum_members(snapshot, "Origin", "backup/history/snapshot.h")
         self.holds = enum_members(snapshot, "Holds", "backup/history/snapshot.h")
@@ -124,13 +125,19 @@ class ProgramTexts:
             raise SystemExit(f"player_guide: no text for Result::{result} in backup/ui/backup_texts.h")
         return self.results[result]
 
-    def only_in_scripts(self, result):
-        """Whether only the command line meets a result (its entry in the
-        table of backup/actions/outcome.h)."""
-        if result not in self.met_in:
+    def fact(self, result):
+        """(exit code, where it is met) of a result: its entry in the table
+        of backup/actions/outcome.h."""
+        if result not in self.facts:
             raise SystemExit(f"player_guide: Result::{result} is not in the table of "
                              "backup/actions/outcome.h")
-        return self.met_in[result] == "CommandLine"
+        return self.facts[result]
+
+    def only_in_scripts(self, result):
+        return self.fact(result)[1] == "CommandLine"
+
+    def exit_code(self, result):
+        return self.fact(result)[0]
 
     def word(self, kind, member):
         if (kind, member) not in self.words:
@@ -680,7 +687,8 @@ def script_section(texts, window):
         "2. 以后运行下面这一行，把 NAME 换成记下的名字（照 /list 印的写，不加引号）：",
         f"{COMMAND}start /wait vorlane-backup.exe /full-restore NAME",
         *wrap("可以放在计划任务里：让任务以顾客使用的那个 Windows 账户运行，它不需要桌面。以 SYSTEM "
-              "身份运行的计划任务和服务会被拒绝，%errorlevel% 是 5：那个账户的 HKEY_CURRENT_USER "
+              f"身份运行的计划任务和服务会被拒绝，%errorlevel% 是 {texts.exit_code('OtherAccount')}："
+              "那个账户的 HKEY_CURRENT_USER "
               "不是顾客的。", "", ""),
         "",
     ]
