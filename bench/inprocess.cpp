@@ -19,6 +19,7 @@
 #include "app/startup.h"
 #include "app/window_classes.h"
 #include "app/window_description.h"
+#include "bench/clock.h"
 #include "bench/floor_window.h"
 #include "bench/statistics.h"
 #include "platform/handle.h"
@@ -40,20 +41,10 @@
 namespace {
 
 using namespace vorlane;
+using bench::now_us;
 using bench::summarise;
 using bench::Summary;
 using testing::drain_queue;
-
-double now_us() {
-    static const double frequency = [] {
-        LARGE_INTEGER f;
-        QueryPerformanceFrequency(&f);
-        return static_cast<double>(f.QuadPart);
-    }();
-    LARGE_INTEGER c;
-    QueryPerformanceCounter(&c);
-    return c.QuadPart * 1e6 / frequency;
-}
 
 // Answers every box with OK at once and starts nothing. Notes when the last
 // box was dismissed and when a document was handed over.

@@ -17,6 +17,7 @@
 // max_ms=... peak_ws_kb=..." or "idle exe=NAME copies=N seconds=S
 // median_cpu_ms=... max_cpu_ms=... peak_ws_kb=...". Exit code 1 if a
 // program failed to show its window or to end.
+#include "bench/clock.h"
 #include "bench/statistics.h"
 
 #include <windows.h>
@@ -32,21 +33,11 @@
 namespace {
 
 using vorlane::bench::median;
+using vorlane::bench::now_ms;
 
 constexpr const wchar_t* kClasses[] = {L"VorlaneWindow", L"VorlaneBackupWindow"};
 constexpr DWORD kShowTimeoutMs = 15000;
 constexpr DWORD kExitTimeoutMs = 15000;
-
-double now_ms() {
-    static const double frequency = [] {
-        LARGE_INTEGER f;
-        QueryPerformanceFrequency(&f);
-        return static_cast<double>(f.QuadPart);
-    }();
-    LARGE_INTEGER c;
-    QueryPerformanceCounter(&c);
-    return c.QuadPart * 1000.0 / frequency;
-}
 
 struct Child {
     PROCESS_INFORMATION process{};

@@ -11,6 +11,8 @@
 //       (same: the parsed tree equals the one written, which shows that the
 //       work timed was really done).
 #include "backup/format/registry_file.h"
+#include "backup/key/game_key.h"
+#include "bench/clock.h"
 #include "bench/statistics.h"
 
 #include <windows.h>
@@ -24,21 +26,10 @@ namespace {
 
 using namespace vorlane;
 using namespace vorlane::backup;
+using bench::now_ms;
 using bench::summarise;
 using bench::Summary;
 
-double now_ms() {
-    static const double frequency = [] {
-        LARGE_INTEGER f;
-        QueryPerformanceFrequency(&f);
-        return static_cast<double>(f.QuadPart);
-    }();
-    LARGE_INTEGER c;
-    QueryPerformanceCounter(&c);
-    return c.QuadPart * 1e3 / frequency;
-}
-
-constexpr wchar_t kGameKey[] = L"HKEY_CURRENT_USER\\Software\\NEXON\\CSO2";
 constexpr std::size_t kKeysPerGroup = 100;
 
 void add_values(RegistryKey& key, std::size_t n) {
