@@ -5,6 +5,8 @@
 // posts to the window.
 //
 // The hook writes layout.json beside this DLL (see layout.cpp for its form).
+#include "tests/e2e/beside_module.h"
+
 #include <windows.h>
 
 #include <string>
@@ -131,13 +133,7 @@ void write_layout(HWND window) {
     ReleaseDC(window, dc);
 
     wchar_t path[MAX_PATH];
-    const DWORD length = GetModuleFileNameW(self, path, MAX_PATH);
-    if (length == 0 || length >= MAX_PATH) return;
-    wchar_t* name = path + length;
-    while (name > path && name[-1] != L'\\')
-        --name;
-    if (name - path + lstrlenW(L"layout.json.new") >= MAX_PATH) return;
-    lstrcpyW(name, L"layout.json.new");
+    if (!path_beside(self, L"layout.json.new", path)) return;
     HANDLE file =
         CreateFileW(path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) return;
