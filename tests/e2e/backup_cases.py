@@ -20,7 +20,9 @@ backup_fault_cases.py imports the helpers of this module (Profile, History,
 prepare, run, expect, export, check_state, set_player, import_script,
 import_preset, reg_script, expected, game_part, with_preset, read_reg,
 check_snapshot, before_named, last_line, listed, start_window, click_button,
-outcome_box, question_box, shot...): their names and arguments stay.
+outcome_box, question_box, shot, read_options...) and the names of the
+history's folder and its files (HISTORY, LOCK, JOURNAL, SNAPSHOT, NOTE,
+HISTORY_NOTE): their names and arguments stay.
 """
 
 import argparse
@@ -1194,18 +1196,32 @@ CASES = [
 ]
 
 
-def main():
-    global BACKUP_EXE, SHOTS, SHORT_ROUND
+def read_options(more=()):
+    """Takes --backup-exe, --shots and the options in `more` (each a flag
+    and add_argument's keywords) off the command line, sets BACKUP_EXE and
+    SHOTS, and leaves run_e2e.py's options in sys.argv. Returns the options
+    read."""
+    global BACKUP_EXE, SHOTS
     parser = argparse.ArgumentParser(add_help=False)
     parser.add_argument("--backup-exe", required=True, help="vorlane-backup.exe")
     parser.add_argument("--shots", type=Path, help="folder for screenshots of the window")
-    parser.add_argument("--backup-and-full-restore-only", action="store_true",
-                        help="the round trip cut down to one backup and one full restore")
+    for flag, keywords in more:
+        parser.add_argument(flag, **keywords)
     options, rest = parser.parse_known_args()
     BACKUP_EXE = Path(options.backup_exe).resolve()
     SHOTS = options.shots
-    SHORT_ROUND = options.backup_and_full_restore_only
     sys.argv[1:] = rest
+    return options
+
+
+def main():
+    global SHORT_ROUND
+    options = read_options([
+        ("--backup-and-full-restore-only",
+         dict(action="store_true",
+              help="the round trip cut down to one backup and one full restore")),
+    ])
+    SHORT_ROUND = options.backup_and_full_restore_only
     # The players' zone, eight hours from UTC without summer time, for every
     # Wine program of the sessions and for this script: a snapshot's local
     # and UTC times then differ, as on the players' machines.

@@ -17,9 +17,7 @@ programs of this folder's build, DIR the folder for the window's
 screenshots (history-96.png and the others, named by locale).
 """
 
-import argparse
 import json
-import re
 import shutil
 import subprocess
 import sys
@@ -29,21 +27,13 @@ from pathlib import Path
 import backup_cases as bc
 import install_cases as install
 import run_e2e as e2e
-from backup_cases import DONE, DECIDE, GAME, check_state, expect, export
+from backup_cases import (DECIDE, DONE, GAME, HISTORY, HISTORY_NOTE, JOURNAL, LOCK, NOTE, SNAPSHOT,
+                          check_state, expect, export, last_line)
 from run_e2e import E2E, Failure, check, poll
 
 HOLDER_EXE = None  # --holder
 GAME_EXE = None  # --game
 LAYOUT_EXE = None  # --layout (layout_hook.dll beside it)
-
-# The history's folder in the profile folder, and what else it holds.
-HISTORY = "Vorlane-backups"
-JOURNAL = "restore-journal.txt"
-LOCK = "lock"
-SNAPSHOT = re.compile(r"CSO2-(\d{6})-\d{8}-\d{6}\.reg")
-NOTE = re.compile(r"; vorlane-backup \d{4}-\d\d-\d\d \d\d:\d\d:\d\d (key-present|key-absent)")
-HISTORY_NOTE = re.compile(r"; vorlane-history (\d{6}) \d{4}-\d\d-\d\d \d\d:\d\d:\d\dZ "
-                          r"(backup|before-restore|before-put-back)")
 
 # The outcomes' texts (backup_texts.h), as much of each as tells it apart.
 BACKUP_MADE = "备份完成："
@@ -81,11 +71,8 @@ DEFAULT_LINE = 1
 
 
 def folder_files(profile):
-    """Everything in the history's folder: name -> bytes."""
-    folder = profile.unix / HISTORY
-    if not folder.is_dir():
-        return {}
-    return {p.name: p.read_bytes() for p in folder.iterdir() if p.is_file()}
+    """The files of the history's folder: name -> bytes."""
+    return {name: data for name, data in profile.history_files().items() if data is not None}
 
 
 def read_snapshot(name, data):
@@ -96,9 +83,9 @@ def read_snapshot(name, data):
     keys, values, notes = bc.read_reg(data, name)
     check(len(notes) == 2 and NOTE.fullmatch(notes[0]) and HISTORY_NOTE.fullmatch(notes[1]),
           f"{name} has the comment lines {notes}")
-    present = NOTE.fullmatch(notes[0])[1] == "key-present"
+    present = NOTE.fullmatch(notes[0])[2] == "key-present"
     check(present == bool(keys), f"{name} says {notes[0][-11:]} and holds {len(keys)} keys")
-    number, reason = HISTORY_NOTE.fullmatch(notes[1]).groups()
+    number, _, reason = HISTORY_NOTE.fullmatch(notes[1]).groups()
     check(number == m[1], f"{name} says number {number} in its note")
     return int(number), reason, (keys, values)
 
@@ -135,10 +122,6 @@ def check_snapshots(profile, where, want):
         check_state(f"{where}: {name}", want_state, state)
     return sorted(found)
 
-
-def last_line(text):
-    check(text.endswith("\r\n"), f"the output does not end with a line end: {text!r}")
-    return text[:-2].split("\r\n")[-1]
 
 
 # Helper programs and Wine processes of the session's own
@@ -676,19 +659,14 @@ CASES = [
 
 def main():
     global HOLDER_EXE, GAME_EXE, LAYOUT_EXE
-    parser = argparse.ArgumentParser(add_help=False)
-    parser.add_argument("--backup-exe", required=True, help="vorlane-backup.exe")
-    parser.add_argument("--holder", required=True, help="holder.exe")
-    parser.add_argument("--game", required=True, help="game.exe")
-    parser.add_argument("--layout", required=True, help="layout.exe")
-    parser.add_argument("--shots", type=Path, help="folder for screenshots of the window")
-    options, rest = parser.parse_known_args()
-    bc.BACKUP_EXE = Path(options.backup_exe).resolve()
-    bc.SHOTS = options.shots
+    options = bc.read_options([
+        ("--holder", dict(required=True, help="holder.exe")),
+        ("--game", dict(required=True, help="game.exe")),
+        ("--layout", dict(required=True, help="layout.exe")),
+    ])
     HOLDER_EXE = Path(options.holder).resolve()
     GAME_EXE = Path(options.game).resolve()
     LAYOUT_EXE = Path(options.layout).resolve()
-    sys.argv[1:] = rest
     e2e.SCREEN = TYPICAL_SCREENS[max(DPIS)]
     return e2e.main(CASES)
 
