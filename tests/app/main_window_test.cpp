@@ -3,6 +3,7 @@
 #include "main_window_fixture.h"
 #include "presets/preset.h"
 #include "tests/support/gbk.h"
+#include "tests/support/window_text.h"
 
 #include <gtest/gtest.h>
 
@@ -10,12 +11,6 @@
 
 namespace vorlane::testing {
 namespace {
-
-std::wstring text_of(HWND window) {
-    wchar_t text[256] = {};
-    GetWindowTextW(window, text, 256);
-    return text;
-}
 
 std::wstring class_name_of(HWND window) {
     wchar_t name[64] = {};

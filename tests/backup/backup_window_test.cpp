@@ -6,9 +6,11 @@
 #include "backup/ui/outcome_text.h"
 #include "backup/ui/pending_dialog.h"
 #include "backup/ui/window_texts.h"
+#include "tests/backup/system_time.h"
 #include "tests/support/gbk.h"
 #include "tests/support/message_queue.h"
 #include "tests/support/scoped_temp_folder.h"
+#include "tests/support/window_text.h"
 
 #include <gtest/gtest.h>
 
@@ -19,15 +21,8 @@
 namespace vorlane::backup {
 namespace {
 
-SYSTEMTIME at(WORD year, WORD month, WORD day, WORD hour, WORD minute) {
-    SYSTEMTIME time{};
-    time.wYear = year;
-    time.wMonth = month;
-    time.wDay = day;
-    time.wHour = hour;
-    time.wMinute = minute;
-    return time;
-}
+using vorlane::testing::at;
+using vorlane::testing::text_of;
 
 // A snapshot as the listing would judge it.
 struct Spec {
@@ -53,12 +48,6 @@ Snapshot make(const Spec& spec, const std::wstring& folder) {
     s.made_known = spec.dated;
     s.made = spec.made;
     return s;
-}
-
-std::wstring text_of(HWND window) {
-    wchar_t text[1024] = {};
-    GetWindowTextW(window, text, 1024);
-    return text;
 }
 
 // ---------------------------------------------------------------------------

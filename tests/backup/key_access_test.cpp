@@ -18,15 +18,9 @@ namespace {
 using namespace testing;
 using vorlane::testing::LyingRegistry;
 
-const std::wstring kGame = L"Software\\NEXON\\CSO2";
-const std::wstring kSettings = kGame + L"\\Settings";
 const std::wstring kControls = kSettings + L"\\Controls";
 
-class KeyAccessTest : public ::testing::Test {
-  protected:
-    void SetUp() override { RegDeleteTreeW(HKEY_CURRENT_USER, kGame.c_str()); }
-    void TearDown() override { RegDeleteTreeW(HKEY_CURRENT_USER, kGame.c_str()); }
-};
+class KeyAccessTest : public GameKeyTest {};
 
 // The key the changing reads start from: three values in the game's key and
 // in Settings, and one subkey below.

@@ -17,9 +17,6 @@ namespace {
 using namespace testing;
 using vorlane::testing::LyingRegistry;
 
-const std::wstring kGame = L"Software\\NEXON\\CSO2";
-const std::wstring kSettings = kGame + L"\\Settings";
-
 std::wstring full(const std::wstring& below_user) { return L"HKEY_CURRENT_USER\\" + below_user; }
 
 std::vector<std::wstring> texts(const HeapVector<HeapText>& list) {
@@ -36,11 +33,8 @@ TreeRead read_state(const State& state) {
     return read;
 }
 
-class KeyDifferenceTest : public ::testing::Test {
+class KeyDifferenceTest : public GameKeyTest {
   protected:
-    void SetUp() override { RegDeleteTreeW(HKEY_CURRENT_USER, kGame.c_str()); }
-    void TearDown() override { RegDeleteTreeW(HKEY_CURRENT_USER, kGame.c_str()); }
-
     // The registry holds `state` (nothing where it is empty), read as the
     // program reads it.
     TreeRead start_from(const State& state) {

@@ -7,6 +7,7 @@
 #include "backup/format/registry_tree.h"
 #include "tests/backup/registry_values.h"
 
+#include <gtest/gtest.h>
 #include <windows.h>
 
 #include <map>
@@ -21,6 +22,9 @@ using KeyValues = std::map<std::wstring, std::pair<DWORD, Bytes>>;
 using State = std::map<std::wstring, KeyValues>;
 
 inline constexpr wchar_t kUserRoot[] = L"HKEY_CURRENT_USER\\";
+// The game's key and its Settings, below HKEY_CURRENT_USER.
+inline const std::wstring kGame = L"Software\\NEXON\\CSO2";
+inline const std::wstring kSettings = kGame + L"\\Settings";
 
 inline State state_of(const RegistryTree& tree) {
     State state;
@@ -95,5 +99,13 @@ inline bool put(const State& state) {
     }
     return true;
 }
+
+// A test against the registry of the test prefix: the game's key is gone
+// before each test and after it.
+class GameKeyTest : public ::testing::Test {
+  protected:
+    void SetUp() override { RegDeleteTreeW(HKEY_CURRENT_USER, kGame.c_str()); }
+    void TearDown() override { RegDeleteTreeW(HKEY_CURRENT_USER, kGame.c_str()); }
+};
 
 } // namespace vorlane::backup::testing

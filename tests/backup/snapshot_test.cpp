@@ -7,6 +7,7 @@
 #include "presets/preset_scripts.h"
 #include "tests/backup/lying_files.h"
 #include "tests/backup/registry_values.h"
+#include "tests/backup/system_time.h"
 #include "tests/support/scoped_temp_folder.h"
 #include "tests/support/test_files.h"
 
@@ -23,6 +24,7 @@ namespace {
 namespace files = vorlane::testing;
 namespace values = vorlane::backup::testing;
 using files::LyingFiles;
+using vorlane::testing::at;
 
 const std::wstring kHeader = L"Windows Registry Editor Version 5.00\r\n\r\n";
 const std::wstring kGameLine = L"[HKEY_CURRENT_USER\\Software\\NEXON\\CSO2]\r\n";
@@ -69,17 +71,6 @@ std::wstring noted(const wchar_t* made, bool absent, const wchar_t* sequence = n
 std::string own_snapshot(const wchar_t* made, const wchar_t* sequence, const wchar_t* reason) {
     return utf16(noted(made, false, sequence, L"2027-01-04 05:30:12", reason) + kGameLine +
                  L"\r\n" + kOwnSettings);
-}
-
-SYSTEMTIME at(WORD year, WORD month, WORD day, WORD hour, WORD minute, WORD second) {
-    SYSTEMTIME t{};
-    t.wYear = year;
-    t.wMonth = month;
-    t.wDay = day;
-    t.wHour = hour;
-    t.wMinute = minute;
-    t.wSecond = second;
-    return t;
 }
 
 bool same_second(const SYSTEMTIME& a, const SYSTEMTIME& b) {
