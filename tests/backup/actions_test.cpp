@@ -540,6 +540,63 @@ TEST_F(ActionsTest, TheEarlierReleasesFilesCountAndStayAsTheyAre) {
               Bytes(old_backup.begin(), old_backup.end()));
 }
 
+// An earlier release's file of REGEDIT4 alone, while the game has settings,
+// is either a backup made before the game's first run or what a failed
+// export left: only the player knows. A script's restore of it and the
+// window's 恢复 stop and say so; the window's 完全恢复 asks whether to take
+// it for "no settings", and only a yes removes the key, whose settings a
+// snapshot then holds.
+TEST_F(ActionsTest, AnEarlierBareFileTakesTheKeyAwayOnlyOnTheWindowsYes) {
+    struct Asked {
+        std::vector<Question> questions;
+        bool key_removed = false;
+        bool answer = false;
+    };
+    const auto ask = [](void* context, Question question, const Snapshot&, const Change& change) {
+        Asked& asked = *static_cast<Asked*>(context);
+        asked.questions.push_back(question);
+        asked.key_removed = change.key_removed;
+        return asked.answer;
+    };
+    struct Case {
+        const char* what;
+        bool full;
+        bool window;
+        bool answer;
+        Result result;
+        bool removed;
+    };
+    const Case cases[] = {
+        {"a script's /restore", false, false, true, Result::Ambiguous, false},
+        {"a script's /full-restore", true, false, true, Result::Ambiguous, false},
+        {"the window's 恢复", false, true, true, Result::Ambiguous, false},
+        {"the window's 完全恢复, no", true, true, false, Result::Cancelled, false},
+        {"the window's 完全恢复, yes", true, true, true, Result::FullyRestored, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fresh();
+        vorlane::testing::write_file(profile_.path() + L"\\CSO2-backup.reg", "REGEDIT4\r\n");
+        set_player(opt(9, 4));
+        const KeyState before = key_now();
+        Asked asked;
+        asked.answer = c.answer;
+        const Asker asker = c.window ? Asker{ask, &asked} : Asker{};
+        EXPECT_EQ(restore(history(), L"CSO2-backup.reg", c.full, asker).result, c.result);
+        const bool asks = c.window && c.full;
+        EXPECT_EQ(asked.questions,
+                  asks ? std::vector<Question>{Question::AmbiguousEmpty} : std::vector<Question>{});
+        EXPECT_EQ(asked.key_removed, asks);
+        EXPECT_EQ(key_now(), c.removed ? KeyState{} : before);
+        if (c.removed) {
+            EXPECT_TRUE(kept(before));
+        }
+        EXPECT_EQ(vorlane::testing::read_file(profile_.path() + L"\\CSO2-backup.reg"),
+                  Bytes({'R', 'E', 'G', 'E', 'D', 'I', 'T', '4', '\r', '\n'}));
+        EXPECT_FALSE(journal_there());
+    }
+}
+
 // Wine's registry has no access rights; a key the account may not read must
 // never pass for a key that is not there.
 TEST_F(ActionsTest, AnAccessErrorIsNeverTakenForNoSettings) {
