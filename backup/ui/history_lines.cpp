@@ -8,19 +8,6 @@
 namespace vorlane::backup {
 namespace {
 
-HeapText decimal(std::size_t value) {
-    wchar_t digits[24];
-    int length = 0;
-    do {
-        digits[length++] = static_cast<wchar_t>(L'0' + value % 10);
-        value /= 10;
-    } while (value);
-    HeapText text = HeapText::with_length(static_cast<std::size_t>(length));
-    for (int i = 0; i < length; ++i)
-        text.data()[i] = digits[length - 1 - i];
-    return text;
-}
-
 const wchar_t* origin_text(Origin origin) {
     for (const OriginText& entry : kOriginTexts)
         if (entry.origin == origin) return entry.text;
@@ -28,21 +15,20 @@ const wchar_t* origin_text(Origin origin) {
 }
 
 const wchar_t* not_backup_reason(const Snapshot& snapshot) {
-    switch (snapshot.error) {
-    case ERROR_SUCCESS:
-        break;
-    case ERROR_FILE_TOO_LARGE:
+    switch (not_backup_kind(snapshot.error, snapshot.refusal)) {
+    case NotBackupKind::TooLarge:
         return kReasonTooLarge;
-    case ERROR_SHARING_VIOLATION:
-    case ERROR_LOCK_VIOLATION:
+    case NotBackupKind::Locked:
         return kReasonLocked;
-    case ERROR_DIRECTORY:
+    case NotBackupKind::Folder:
         return kReasonFolder;
-    default:
+    case NotBackupKind::Unreadable:
         return kReasonUnreadable;
+    case NotBackupKind::Refused:
+        return kReasonRefused;
+    case NotBackupKind::Foreign:
+        break;
     }
-    if (snapshot.refusal == Refusal::TooLarge) return kReasonTooLarge;
-    if (snapshot.refusal != Refusal::None) return kReasonRefused;
     return kReasonForeign;
 }
 
@@ -63,7 +49,7 @@ HeapText counted(const Change& change) {
     HeapText text;
     for (const Part& part : parts) {
         if (part.count == 0) continue;
-        const HeapText number = decimal(part.count);
+        const HeapText number = number_text(part.count);
         const HeapText said = fill(part.pattern, {{L"n", number.get()}});
         text = join_texts({text.get(), text.absent() ? nullptr : kChangeJoin, said.get()});
     }

@@ -16,21 +16,6 @@ HeapText finish(HeapVector<wchar_t>& out) {
     return join_texts({out.data()});
 }
 
-HeapText number_text(unsigned long value, int width) {
-    wchar_t digits[16];
-    int length = 0;
-    do {
-        digits[length++] = static_cast<wchar_t>(L'0' + value % 10);
-        value /= 10;
-    } while (value && length < 15);
-    while (length < width && length < 15)
-        digits[length++] = L'0';
-    HeapText text = HeapText::with_length(static_cast<std::size_t>(length));
-    for (int i = 0; i < length; ++i)
-        text.data()[i] = digits[length - 1 - i];
-    return text;
-}
-
 const wchar_t* step_text(Step step) {
     for (const StepText& entry : kStepTexts)
         if (entry.step == step) return entry.text;
@@ -38,6 +23,21 @@ const wchar_t* step_text(Step step) {
 }
 
 } // namespace
+
+HeapText number_text(unsigned long long value, int width) {
+    wchar_t digits[24];
+    int length = 0;
+    do {
+        digits[length++] = static_cast<wchar_t>(L'0' + value % 10);
+        value /= 10;
+    } while (value);
+    while (length < width && length < 24)
+        digits[length++] = L'0';
+    HeapText text = HeapText::with_length(static_cast<std::size_t>(length));
+    for (int i = 0; i < length; ++i)
+        text.data()[i] = digits[length - 1 - i];
+    return text;
+}
 
 HeapText fill(const wchar_t* pattern, std::initializer_list<Field> fields) {
     HeapVector<wchar_t> out;
@@ -88,17 +88,42 @@ HeapText format_date(const SYSTEMTIME& time) {
         {{L"y", y.get()}, {L"m", m.get()}, {L"d", d.get()}, {L"hh", hh.get()}, {L"mm", mm.get()}});
 }
 
-HeapText reason_text(DWORD error, Refusal refusal) {
-    if (refusal != Refusal::None || error == ERROR_SUCCESS) {
-        for (const RefusalText& entry : kRefusalTexts)
-            if (entry.refusal == refusal) return join_texts({entry.text});
-        return join_texts({kRefusalTexts[0].text});
+NotBackupKind not_backup_kind(DWORD error, Refusal refusal) {
+    switch (error) {
+    case ERROR_SUCCESS:
+        break;
+    case ERROR_FILE_TOO_LARGE:
+        return NotBackupKind::TooLarge;
+    case ERROR_SHARING_VIOLATION:
+    case ERROR_LOCK_VIOLATION:
+        return NotBackupKind::Locked;
+    case ERROR_DIRECTORY:
+        return NotBackupKind::Folder;
+    default:
+        return NotBackupKind::Unreadable;
     }
-    if (error == ERROR_FILE_TOO_LARGE) return reason_text(ERROR_SUCCESS, Refusal::TooLarge);
-    if (error == ERROR_DIRECTORY) return join_texts({kFolderReason});
-    if (error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION)
+    if (refusal == Refusal::TooLarge) return NotBackupKind::TooLarge;
+    return refusal == Refusal::None ? NotBackupKind::Foreign : NotBackupKind::Refused;
+}
+
+HeapText reason_text(DWORD error, Refusal refusal) {
+    switch (not_backup_kind(error, refusal)) {
+    case NotBackupKind::Folder:
+        return join_texts({kFolderReason});
+    case NotBackupKind::Locked:
         return join_texts({kLockedReason});
-    return fill(kUnreadableReason, {{L"error", error_text(error).get()}});
+    case NotBackupKind::Unreadable:
+        return fill(kUnreadableReason, {{L"error", error_text(error).get()}});
+    case NotBackupKind::TooLarge:
+        refusal = Refusal::TooLarge;
+        break;
+    case NotBackupKind::Refused:
+    case NotBackupKind::Foreign:
+        break;
+    }
+    for (const RefusalText& entry : kRefusalTexts)
+        if (entry.refusal == refusal) return join_texts({entry.text});
+    return join_texts({kRefusalTexts[0].text});
 }
 
 HeapText describe(const Outcome& outcome) {

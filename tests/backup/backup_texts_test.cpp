@@ -55,5 +55,38 @@ TEST(BackupTextsTest, FillsEachNamedFieldAndLeavesOtherBraces) {
     EXPECT_STREQ(format_date(time).get(), L"2026年12月31日 09:05");
 }
 
+// Why a file is no backup, in the box that says so: the error of reading it
+// first, then the refusal of its content.
+TEST(BackupTextsTest, SaysWhyAFileIsNoBackup) {
+    const struct {
+        DWORD error;
+        Refusal refusal;
+        const wchar_t* reason;
+    } cases[] = {
+        {ERROR_SUCCESS, Refusal::None,
+         L"不是游戏设置的注册表脚本（别的键的导出、空文件或者别的文件）"},
+        {ERROR_SUCCESS, Refusal::TooLarge, L"太大了（超过 16 MB）"},
+        {ERROR_FILE_TOO_LARGE, Refusal::None, L"太大了（超过 16 MB）"},
+        {ERROR_SUCCESS, Refusal::NameWithNul, L"有名字里带着空字符的键或值"},
+        {ERROR_DIRECTORY, Refusal::None, L"它是一个文件夹"},
+        {ERROR_SHARING_VIOLATION, Refusal::None, L"它正被别的程序占用，读不出来"},
+        {ERROR_LOCK_VIOLATION, Refusal::None, L"它正被别的程序占用，读不出来"},
+    };
+    for (const auto& c : cases)
+        EXPECT_STREQ(reason_text(c.error, c.refusal).get(), c.reason)
+            << c.error << " " << static_cast<int>(c.refusal);
+    // Any other error: the system's own words (which differ by language),
+    // then its number.
+    const std::wstring unreadable = reason_text(ERROR_ACCESS_DENIED, Refusal::None).get();
+    EXPECT_EQ(unreadable.rfind(L"读不出来：", 0), 0u) << unreadable;
+    EXPECT_TRUE(unreadable.ends_with(L"（错误代码 5）")) << unreadable;
+    // The decimal writer the texts share: every digit of the largest count,
+    // and leading zeros only up to the width.
+    EXPECT_STREQ(number_text(18446744073709551615ull).get(), L"18446744073709551615");
+    EXPECT_STREQ(number_text(7, 2).get(), L"07");
+    EXPECT_STREQ(number_text(2027, 2).get(), L"2027");
+    EXPECT_STREQ(number_text(0).get(), L"0");
+}
+
 } // namespace
 } // namespace vorlane::backup
