@@ -89,4 +89,22 @@ class PaintDC {
     PAINTSTRUCT ps_{};
 };
 
+// GetDC/ReleaseDC: a window's DC, or the screen's for nullptr, to measure
+// text in.
+class WindowDC {
+  public:
+    explicit WindowDC(HWND window) : window_(window), dc_(GetDC(window)) {}
+    ~WindowDC() {
+        if (dc_) ReleaseDC(window_, dc_);
+    }
+    WindowDC(const WindowDC&) = delete;
+    WindowDC& operator=(const WindowDC&) = delete;
+
+    operator HDC() const { return dc_; }
+
+  private:
+    HWND window_;
+    HDC dc_;
+};
+
 } // namespace vorlane

@@ -126,20 +126,17 @@ void refresh(WindowState& s, const wchar_t* prefer) {
     SendMessageW(list, LB_RESETCONTENT, 0, 0);
     int widest = 0;
     {
-        HDC dc = GetDC(list);
-        {
-            const SelectGuard select(dc, s.font.get());
-            for (std::size_t i = s.snapshots.size(); i-- > 0;) {
-                const HeapText line = history_line(s.snapshots[i]);
-                const LRESULT at =
-                    SendMessageW(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(line.get()));
-                if (at >= 0) SendMessageW(list, LB_SETITEMDATA, at, static_cast<LPARAM>(i));
-                SIZE size{};
-                GetTextExtentPoint32W(dc, line.get(), lstrlenW(line.get()), &size);
-                if (size.cx > widest) widest = size.cx;
-            }
+        const WindowDC dc(list);
+        const SelectGuard select(dc, s.font.get());
+        for (std::size_t i = s.snapshots.size(); i-- > 0;) {
+            const HeapText line = history_line(s.snapshots[i]);
+            const LRESULT at =
+                SendMessageW(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(line.get()));
+            if (at >= 0) SendMessageW(list, LB_SETITEMDATA, at, static_cast<LPARAM>(i));
+            SIZE size{};
+            GetTextExtentPoint32W(dc, line.get(), lstrlenW(line.get()), &size);
+            if (size.cx > widest) widest = size.cx;
         }
-        ReleaseDC(list, dc);
     }
     // A line wider than the list can be scrolled to, never cut off.
     SendMessageW(list, LB_SETHORIZONTALEXTENT, widest + font_units(s.font.get()).across(4), 0);
