@@ -22,6 +22,7 @@ constexpr Choice kChoices[] = {
     {kKeepId, kKeepCurrentButton, PendingChoice::KeepCurrent},
     {IDCANCEL, kLaterButton, PendingChoice::Later},
 };
+constexpr int kChoiceCount = static_cast<int>(sizeof kChoices / sizeof kChoices[0]);
 
 // In dialog units (font_units.h).
 constexpr int kMargin = 7, kTextWidth = 280, kGap = 10, kButtonGap = 4;
@@ -86,9 +87,9 @@ void lay_out(HWND dialog, const Setup& setup) {
     int text_width = units.across(kTextWidth);
     const SIZE text = text_size(setup.font, setup.text, text_width);
 
-    int widths[4] = {};
+    int widths[kChoiceCount] = {};
     int row = 0;
-    for (int i = 0; i < 4; ++i) {
+    for (int i = 0; i < kChoiceCount; ++i) {
         if (!GetDlgItem(dialog, kChoices[i].id)) continue;
         const SIZE label = text_size(setup.font, kChoices[i].text, 0);
         widths[i] = label.cx + units.across(2 * kButtonPadding);
@@ -101,7 +102,7 @@ void lay_out(HWND dialog, const Setup& setup) {
     const int buttons_y = margin_y + text.cy + units.down(kGap);
     const int button_height = units.down(kButtonHeight);
     int x = margin_x + text_width - row;
-    for (int i = 0; i < 4; ++i) {
+    for (int i = 0; i < kChoiceCount; ++i) {
         if (!widths[i]) continue;
         place(dialog, kChoices[i].id, x, buttons_y, widths[i], button_height);
         x += widths[i] + units.across(kButtonGap);
@@ -156,7 +157,7 @@ PendingChoice ask_pending(HWND owner, const wchar_t* text, bool can_finish) {
     const UniqueFont font = message_font();
     constexpr DWORD kButton = WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON;
     Template dialog(DS_MODALFRAME | WS_POPUP | WS_CAPTION | WS_SYSMENU, kBackupWindowTitle,
-                    can_finish ? 5 : 4);
+                    can_finish ? 1 + kChoiceCount : kChoiceCount);
     dialog.item(WS_CHILD | WS_VISIBLE | SS_LEFT | SS_NOPREFIX, kTextId, kStaticAtom, text);
     for (const Choice& choice : kChoices) {
         if (choice.id == kFinishId && !can_finish) continue;
