@@ -6,12 +6,15 @@
 //
 // The hook writes layout.json beside this DLL (see layout.cpp for its form).
 #include "tests/e2e/beside_module.h"
+#include "tests/support/window_text.h"
 
 #include <windows.h>
 
 #include <string>
 
 namespace {
+
+using vorlane::testing::text_of;
 
 HINSTANCE self;
 UINT measure_message;
@@ -21,14 +24,6 @@ std::string number(long long value) { return std::to_string(value); }
 std::string rect_text(const RECT& r) {
     return "[" + number(r.left) + "," + number(r.top) + "," + number(r.right) + "," +
            number(r.bottom) + "]";
-}
-
-std::wstring text_of(HWND window) {
-    const int length = GetWindowTextLengthW(window);
-    std::wstring text(static_cast<size_t>(length) + 1, L'\0');
-    GetWindowTextW(window, text.data(), length + 1);
-    text.resize(static_cast<size_t>(length));
-    return text;
 }
 
 std::wstring class_of(HWND window) {
