@@ -527,12 +527,9 @@ TEST_F(BackupWindowTest, TheBoxsIconFollowsTheExitCode) {
 // (deleted or moved while the window was open) is said to be gone, in the
 // same words as a wrong name on the command line, and its line goes.
 TEST_F(BackupWindowTest, ASnapshotGoneByTheClickIsSaidToBeGone) {
-    ASSERT_EQ(exit_code(back_up(history).result), 0);
-    WIN32_FIND_DATAW found{};
-    const HANDLE find = FindFirstFileW((stage.folder + L"\\CSO2-*.reg").c_str(), &found);
-    ASSERT_NE(find, INVALID_HANDLE_VALUE);
-    FindClose(find);
-    const std::wstring name = found.cFileName;
+    const Outcome made = back_up(history);
+    ASSERT_EQ(exit_code(made.result), 0);
+    const std::wstring name = made.name.get();
     WindowCalls calls;
     calls.message_box = staged_box;
     open(calls);
