@@ -573,10 +573,11 @@ TEST_F(ActionsTest, AnEarlierBareFileTakesTheKeyAwayOnlyOnTheWindowsYes) {
         {"the window's 完全恢复, no", true, true, false, Result::Cancelled, false},
         {"the window's 完全恢复, yes", true, true, true, Result::FullyRestored, true},
     };
+    const std::string bare = "REGEDIT4\r\n";
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         fresh();
-        vorlane::testing::write_file(profile_.path() + L"\\CSO2-backup.reg", "REGEDIT4\r\n");
+        vorlane::testing::write_file(profile_.path() + L"\\CSO2-backup.reg", bare);
         set_player(opt(9, 4));
         const KeyState before = key_now();
         Asked asked;
@@ -592,7 +593,7 @@ TEST_F(ActionsTest, AnEarlierBareFileTakesTheKeyAwayOnlyOnTheWindowsYes) {
             EXPECT_TRUE(kept(before));
         }
         EXPECT_EQ(vorlane::testing::read_file(profile_.path() + L"\\CSO2-backup.reg"),
-                  Bytes({'R', 'E', 'G', 'E', 'D', 'I', 'T', '4', '\r', '\n'}));
+                  Bytes(bare.begin(), bare.end()));
         EXPECT_FALSE(journal_there());
     }
 }
