@@ -123,7 +123,6 @@ def check_snapshots(profile, where, want):
     return sorted(found)
 
 
-
 # Helper programs and Wine processes of the session's own
 
 
