@@ -101,27 +101,17 @@ TEST(HistoryLines, SayWhenWhyAndWhatEachSnapshotHolds) {
     }
 }
 
-Change change(std::size_t set, std::size_t removed, std::size_t created, std::size_t gone,
-              bool key_removed, bool opt) {
-    Change c;
-    c.values_set = set;
-    c.values_removed = removed;
-    c.keys_created = created;
-    c.keys_removed = gone;
-    c.key_removed = key_removed;
-    c.opt_changes = opt;
-    return c;
-}
-
 TEST(HistoryLines, AQuestionSaysWhatTheRestoreWillDoAndNamesTheSnapshot) {
     const Snapshot target = make({.origin = Origin::EarlierBackup}, L"C:\\h");
-    EXPECT_EQ(std::wstring(
-                  question_text(Question::Restore, target, change(3, 0, 1, 0, false, true)).get()),
-              L"把选中的这一份写回游戏的设置吗？游戏里别的值保持不动。\n\n"
-              L"选中的：2027年1月4日 13:30　旧版本的备份\n\n"
-              L"这次会写入 3 个值，新建 1 个子项。按键设置（opt）会改变。\n\n"
-              L"请先关闭游戏。动手之前，游戏现在的设置会先存成新的一份，放在列表的最上面，"
-              L"想换回来时选它就行。");
+    EXPECT_EQ(
+        std::wstring(question_text(Question::Restore, target,
+                                   Change{.values_set = 3, .keys_created = 1, .opt_changes = true})
+                         .get()),
+        L"把选中的这一份写回游戏的设置吗？游戏里别的值保持不动。\n\n"
+        L"选中的：2027年1月4日 13:30　旧版本的备份\n\n"
+        L"这次会写入 3 个值，新建 1 个子项。按键设置（opt）会改变。\n\n"
+        L"请先关闭游戏。动手之前，游戏现在的设置会先存成新的一份，放在列表的最上面，"
+        L"想换回来时选它就行。");
 
     // The paragraph that counts the change, for each kind of change.
     struct Case {
@@ -131,22 +121,23 @@ TEST(HistoryLines, AQuestionSaysWhatTheRestoreWillDoAndNamesTheSnapshot) {
         const wchar_t* counted;
     };
     const Case cases[] = {
-        {Question::FullRestore, change(2, 5, 0, 1, false, false),
+        {Question::FullRestore, Change{.values_set = 2, .values_removed = 5, .keys_removed = 1},
          L"让游戏的设置变得和选中的这一份完全一样吗？",
          L"这次会写入 2 个值，删除 5 个值，删除 1 个子项。按键设置（opt）不变。"},
-        {Question::FullRestore, change(0, 1, 0, 0, false, true),
+        {Question::FullRestore, Change{.values_removed = 1, .opt_changes = true},
          L"让游戏的设置变得和选中的这一份完全一样吗？",
          L"这次会删除 1 个值。按键设置（opt）会改变。"},
-        {Question::Restore, change(0, 0, 0, 0, false, false),
-         L"把选中的这一份写回游戏的设置吗？游戏里别的值保持不动。",
+        {Question::Restore, Change{}, L"把选中的这一份写回游戏的设置吗？游戏里别的值保持不动。",
          L"这次不用改动任何值。按键设置（opt）不变。"},
         // The key itself goes: the counts inside it say nothing more.
-        {Question::FullRestoreEmpty, change(0, 40, 0, 3, true, true),
+        {Question::FullRestoreEmpty,
+         Change{.values_removed = 40, .keys_removed = 3, .key_removed = true, .opt_changes = true},
          L"选中的这一份存下时，游戏还没有设置。完全恢复会删除游戏现在的全部设置，"
          L"回到游戏第一次运行之前的样子。继续吗？",
          L"这次会删除 HKEY_CURRENT_USER\\Software\\NEXON\\CSO2 和它下面的全部设置。"
          L"按键设置（opt）会改变。"},
-        {Question::AmbiguousEmpty, change(0, 12, 0, 0, true, true),
+        {Question::AmbiguousEmpty,
+         Change{.values_removed = 12, .key_removed = true, .opt_changes = true},
          L"选中的这一份是旧版本留下的，里面只有 REGEDIT4 一行。它可能存于游戏第一次运行之前"
          L"（那时游戏没有设置），也可能是一次失败的导出留下的，你原来的设置并不在里面。"
          L"只有确定是前一种时才继续：游戏现在的全部设置都会被删除。继续吗？",
@@ -549,7 +540,7 @@ TEST_F(BackupWindowTest, TheQuestionSaysTheChangeAndNoIsTheDefault) {
     stage.listing = three_snapshots();
     stage.asks = true;
     stage.question = Question::FullRestore;
-    stage.change = change(2, 1, 0, 0, false, true);
+    stage.change = Change{.values_set = 2, .values_removed = 1, .opt_changes = true};
     open();
     SendMessageW(item(kListId), LB_SETCURSEL, 2, 0);
     SendMessageW(window, WM_COMMAND, MAKEWPARAM(kListId, LBN_SELCHANGE),
